@@ -114,8 +114,9 @@ TEST(CodePage, UpperCase) {
     for (int b = 0x80; b < 0x100; ++b) {
         char32_t small = CpToUnicode(static_cast<BYTE>(b));
         BYTE capital;
-        if (small >= 0xE0 && small <= 0xFE && small != 0xF7 && CpFromUnicode(small - 0x20, &capital))
+        if (small >= 0xE0 && small <= 0xFE && small != 0xF7 && CpFromUnicode(small - 0x20, &capital)) {
             EXPECT_EQ(CpUpper(static_cast<BYTE>(b)), capital) << b;
+        }
     }
 }
 
