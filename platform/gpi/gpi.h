@@ -1,0 +1,109 @@
+// The graphics engine inside the layer: the desktop framebuffer, rectangles and
+// regions, presentation spaces, fonts and drawing. The window manager (pm/)
+// creates presentation spaces for windows through this header; programs reach
+// the same engine through the Gpi* and WinFillRect-style calls of pm_gpi.h and
+// pm_win.h.
+//
+// All coordinates here are desktop pixels, origin bottom left, y up; rectangles
+// exclude their right and top edges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pm_gpi.h"
+#include "pm_types.h"
+
+namespace gpi {
+
+// ---- Framebuffer ------------------------------------------------------------
+// Pixels are 0x00RRGGBB. Rows are stored top row first, as hosts present them.
+struct Surface {
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<uint32_t> pixels;
+
+    void Resize(LONG cx, LONG cy, uint32_t fill);
+    uint32_t* Row(LONG y) { return pixels.data() + (cy - 1 - y) * cx; }  // y from the bottom
+    const uint32_t* Row(LONG y) const { return pixels.data() + (cy - 1 - y) * cx; }
+    uint32_t At(LONG x, LONG y) const;  // 0 outside
+};
+
+// The desktop's framebuffer, which the host presents.
+Surface& Desktop();
+
+// ---- Rectangles and regions -------------------------------------------------
+bool RectEmpty(const RECTL& r);
+RECTL RectIntersect(const RECTL& a, const RECTL& b);   // empty when they do not meet
+RECTL RectUnion(const RECTL& a, const RECTL& b);       // bounding box
+RECTL RectOffset(const RECTL& r, LONG dx, LONG dy);
+bool RectContains(const RECTL& r, LONG x, LONG y);
+
+// A set of pixels as non-overlapping rectangles.
+class Region {
+public:
+    Region() = default;
+    explicit Region(const RECTL& r);
+    bool Empty() const { return rects_.empty(); }
+    RECTL Bounds() const;
+    const std::vector<RECTL>& Rects() const { return rects_; }
+    void Clear() { rects_.clear(); }
+    void Add(const RECTL& r);            // union
+    void Add(const Region& r);
+    void Subtract(const RECTL& r);
+    void Subtract(const Region& r);
+    void Intersect(const RECTL& r);
+    void Intersect(const Region& r);
+    void Offset(LONG dx, LONG dy);
+    bool Contains(LONG x, LONG y) const;
+    bool Intersects(const RECTL& r) const;
+private:
+    std::vector<RECTL> rects_;
+};
+
+// ---- Colours ----------------------------------------------------------------
+// CLR_*, SYSCLR_* and RGB_COLOR values to 0x00RRGGBB.
+uint32_t ResolveColor(LONG color);
+
+// ---- Drawing on the desktop, clipped to a region ----------------------------
+void FillRect(const RECTL& r, uint32_t rgb, const Region& clip);
+void InvertRect(const RECTL& r, const Region& clip);
+// Moves the pixels of `area` by dx, dy; only pixels inside `clip` are written.
+void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip);
+
+// ---- Fonts ------------------------------------------------------------------
+// Fonts are numbered from 1. The system proportional font and the host's
+// fixed-pitch Courier are always available; "Courier" becomes a private font
+// of the program through GpiLoadFonts.
+typedef int FontId;
+FontId SystemFont();                       // the proportional font of menus and dialogs
+FontId FixedFont();                        // Courier at the editor's size
+// Loads a font file by its platform name; known names map to host fonts.
+bool LoadFontFile(const char* platformName);
+bool PrivateFontLoaded(const char* face);
+// Fills the metrics of a font (integral cell width and height; descender).
+void QueryMetrics(FontId font, FONTMETRICS* fm);
+// The font a FATTRS asks for, or 0 when nothing matches.
+FontId MatchFont(const FATTRS& attrs);
+// Width in pixels of the bytes in a font.
+LONG TextWidth(FontId font, const char* text, LONG count);
+// Draws code-page-850 bytes with the baseline at (x, y); returns the advance.
+LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t rgb, const Region& clip);
+// The coverage bitmap of one glyph in its cell: cxCell * cyCell bytes, rows
+// from the top, 0 blank to 255 full (for reading text back in tests).
+std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline);
+
+// ---- Presentation spaces ----------------------------------------------------
+// A presentation space draws into the desktop for one window: coordinates
+// given to it are relative to `origin` (the window's lower left corner on the
+// desktop), and every pixel is clipped to `clip` (desktop coordinates).
+HPS  CreatePS(POINTL origin, const Region& clip);
+void SetPSClip(HPS hps, POINTL origin, const Region& clip);
+bool DestroyPS(HPS hps);
+bool ValidPS(HPS hps);
+// The window a PS belongs to, stored for the window manager's use.
+void SetPSOwner(HPS hps, uint32_t owner);
+uint32_t PSOwner(HPS hps);
+
+}  // namespace gpi

@@ -1,0 +1,78 @@
+// The headless host's controls for tests: a desktop in memory, scripted input,
+// and what the program showed (pixels, title, message boxes, alarms).
+//
+// A test either drives the window system itself (HeadlessRunUntilIdle) or
+// runs a program's own message loop with a script: whenever the program waits
+// for input and none is queued, the next step of the script runs; a step can
+// look at the screen and queue more input. When the script is over and the
+// program still waits, HeadlessScriptOver is thrown.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pm_types.h"
+
+struct HeadlessScriptOver : std::runtime_error {
+    HeadlessScriptOver() : std::runtime_error("the program waits for input, but the script is over") {}
+};
+
+// Desktop size for the next host::Open (default 800 x 600).
+void HeadlessSetDesktopSize(LONG cx, LONG cy);
+// Resizes the open host window, as a user dragging its border would.
+void HeadlessResize(LONG cx, LONG cy);
+
+// ---- Input ------------------------------------------------------------------
+// Keys as the SDL host would deliver them: one event per keystroke, press
+// then release. fsShift is any of KC_SHIFT, KC_CTRL, KC_ALT.
+void HeadlessKey(USHORT vk, USHORT fsShift = 0);         // a virtual key (VK_F2, VK_LEFT...)
+void HeadlessChar(UCHAR ch, USHORT fsShift = 0);         // a typed character, code page 850
+void HeadlessText(const std::string& cp850);             // each byte typed; '\r' Enter, '\t' Tab, '\b' Backspace
+void HeadlessCtrl(char letter);                          // Ctrl+letter
+void HeadlessAlt(char letter);                           // Alt+letter
+void HeadlessKeyRelease(USHORT vk, UCHAR ch = 0);        // a lone release, with nothing pressed
+// Mouse, desktop pixels, origin bottom left.
+void HeadlessMouseMove(LONG x, LONG y);
+void HeadlessClick(LONG x, LONG y, int button = 1);
+void HeadlessDoubleClick(LONG x, LONG y);
+void HeadlessMouseDown(LONG x, LONG y, int button = 1);
+void HeadlessMouseUp(LONG x, LONG y, int button = 1);
+void HeadlessWheel(LONG x, LONG y, int lines, bool horizontal = false);
+void HeadlessCloseWindow();                              // the user closes the host window
+void HeadlessAdvanceTime(ULONG ms);                      // timers due by then fire
+bool HeadlessInputPending();
+
+// ---- Running ----------------------------------------------------------------
+// Dispatches posted messages, queued input and paints until nothing is left.
+void HeadlessRunUntilIdle();
+// Steps run one at a time whenever the program waits for input.
+void HeadlessSetScript(std::vector<std::function<void()>> steps);
+
+// ---- What the program shows -------------------------------------------------
+LONG        HeadlessWidth();
+LONG        HeadlessHeight();
+uint32_t    HeadlessPixel(LONG x, LONG y);                // 0x00RRGGBB, origin bottom left
+std::string HeadlessTitle();                              // code page 850
+bool        HeadlessSavePng(const std::string& path);
+
+struct HeadlessMessageBox {
+    std::string caption;
+    std::string text;
+    USHORT      style;
+};
+const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
+const std::vector<USHORT>&             HeadlessAlarms();  // WA_* in order
+void HeadlessClearRecords();
+
+// Reads text back from the screen: the row of cells of the given size whose
+// lower left corner is (x, y), `count` cells, drawn in the named font face at
+// the size that gives that cell. Each cell is matched against the font's
+// glyphs as the layer draws them; an unmatched cell reads as '?', an empty
+// one as ' '.
+std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int count, const char* face = "Courier");
+// True when the text, drawn in the system font with its baseline at y from x,
+// is on the screen there (for dialogs, menus and message boxes).
+bool HeadlessFindText(const std::string& cp850, LONG* px = nullptr, LONG* py = nullptr);

@@ -1,0 +1,81 @@
+// The host: what the window system needs from the machine it runs on. One
+// window that shows the desktop framebuffer, input events, a clock, a beep.
+// Implemented by the SDL2 host (a real window) and the headless host (tests).
+// Exactly one of them is linked into a program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pm_types.h"
+
+namespace gpi { struct Surface; }
+
+namespace host {
+
+enum class EventType {
+    None,
+    Key,          // one keystroke, already in the window system's terms
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    Wheel,
+    Resize,       // the host window's drawable area changed
+    Close,        // the user closed the host window
+    FocusIn,
+    FocusOut,
+    Expose,       // the host lost the window's pixels; present again
+};
+
+struct Event {
+    EventType type = EventType::None;
+    // Key: the fields of WM_CHAR. fs holds KC_* (KC_KEYUP on release),
+    // ch the code-page-850 character (or the letter, for Ctrl+letter), vk a VK_*.
+    USHORT fs = 0;
+    UCHAR  repeat = 1;
+    UCHAR  scan = 0;
+    USHORT ch = 0;
+    USHORT vk = 0;
+    // Mouse: desktop pixels, origin bottom left. button 1 left, 2 right, 3 middle.
+    LONG   x = 0;
+    LONG   y = 0;
+    int    button = 0;
+    // Wheel: lines, positive away from the user (up). horizontal with Shift.
+    int    wheel = 0;
+    bool   horizontal = false;
+    USHORT keyState = 0;  // KC_SHIFT, KC_CTRL, KC_ALT held during a mouse event
+    // Resize: the new drawable size in desktop pixels.
+    LONG   cx = 0;
+    LONG   cy = 0;
+};
+
+// Opens the host window with a drawable area of cx by cy desktop pixels.
+// On failure returns false and says why in *error (for standard error).
+bool Open(LONG cx, LONG cy, std::string* error);
+void Close();
+bool IsOpen();
+
+// The drawable size in desktop pixels (after a resize, the new one).
+void Size(LONG* cx, LONG* cy);
+
+// The frame's text, code page 850, shown as the window's title.
+void SetTitle(const char* cp850);
+
+// Shows the framebuffer. The surface has the size the host last reported.
+void Present(const gpi::Surface& surface);
+
+// Takes the next event, waiting at most timeoutMs (negative: forever).
+// Returns false when nothing arrived in that time.
+bool WaitEvent(Event* event, int timeoutMs);
+
+// Milliseconds since some fixed point; the headless host's clock only moves
+// when a test moves it.
+ULONG Ticks();
+
+void Beep(USHORT type);
+
+// A message box that cannot be shown on the screen is written here; the
+// headless host also records every message box for tests.
+void NoteMessageBox(const char* captionCp850, const char* textCp850, USHORT style);
+
+}  // namespace host
