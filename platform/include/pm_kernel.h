@@ -1,0 +1,154 @@
+// The kernel: drives, current directories, directory searches, file modes,
+// and the mapping of the platform's path names onto the host file system.
+//
+// Drive C: is the host's "/" and its current directory is the process's
+// working directory. Further drives exist only when mapped to host folders
+// (DosSetDriveMapping, for tests). Drive numbers count from 1 for A; 0 means
+// the current drive wherever a drive number is taken.
+//
+// Names are code page 850 bytes on this side and UTF-8 on the host. The
+// volume behaves as a FAT volume: a name resolves to the host entry of that
+// exact name, else to the first (in byte order) that matches ignoring case;
+// searches and the current directory report names in upper case. Host names
+// that code page 850 cannot express, that hold a control character, a
+// backslash or a colon, or that are longer than CCHMAXPATHCOMP - 1 bytes are
+// left out of listings. Names starting with a dot are hidden. Backslash and
+// slash both separate directories; "." and ".." are understood and never
+// climb above a drive's root.
+#pragma once
+
+#include "pm_types.h"
+
+// ---- Return codes --------------------------------------------------------
+
+#define NO_ERROR                    0
+#define ERROR_FILE_NOT_FOUND        2
+#define ERROR_PATH_NOT_FOUND        3
+#define ERROR_ACCESS_DENIED         5
+#define ERROR_INVALID_HANDLE        6
+#define ERROR_NOT_ENOUGH_MEMORY     8
+#define ERROR_INVALID_DRIVE         15
+#define ERROR_NO_MORE_FILES         18
+#define ERROR_INVALID_PARAMETER     87
+#define ERROR_BUFFER_OVERFLOW       111
+#define ERROR_FILENAME_EXCED_RANGE  206
+
+// ---- Limits --------------------------------------------------------------
+
+#define CCHMAXPATH      260    // a whole platform path with its NUL
+#define CCHMAXPATHCOMP  256    // one name with its NUL
+#define CCHMAXHOSTPATH  4096   // a host path with its NUL
+
+// ---- File attributes -----------------------------------------------------
+
+#define FILE_NORMAL     0x0000
+#define FILE_READONLY   0x0001
+#define FILE_HIDDEN     0x0002
+#define FILE_SYSTEM     0x0004
+#define FILE_DIRECTORY  0x0010
+#define FILE_ARCHIVED   0x0020
+
+// ---- Directory searches --------------------------------------------------
+
+typedef USHORT HDIR;
+typedef HDIR*  PHDIR;
+
+#define HDIR_SYSTEM  ((HDIR)0x0001)   // the process's own search handle
+#define HDIR_CREATE  ((HDIR)0xFFFF)   // ask for a new handle
+
+#pragma pack(push, 1)
+struct FDATE {
+    USHORT day     : 5;
+    USHORT month   : 4;
+    USHORT year    : 7;   // since 1980
+};
+struct FTIME {
+    USHORT twosecs : 5;
+    USHORT minutes : 6;
+    USHORT hours   : 5;
+};
+
+// One search result. The layout is the classic one except for achName: host
+// names can be longer than 8.3 and must be listed and opened whole, so it
+// holds CCHMAXPATHCOMP bytes and the structure is 279 bytes, not 36.
+// Several results in one buffer follow each other, each cut after its
+// name's NUL; a buffer only needs room up to that NUL, so a 36-byte buffer
+// still takes an 8.3 name.
+struct FILEFINDBUF {
+    FDATE  fdateCreation;
+    FTIME  ftimeCreation;
+    FDATE  fdateLastAccess;
+    FTIME  ftimeLastAccess;
+    FDATE  fdateLastWrite;
+    FTIME  ftimeLastWrite;
+    ULONG  cbFile;
+    ULONG  cbFileAlloc;
+    USHORT attrFile;
+    UCHAR  cchName;
+    CHAR   achName[CCHMAXPATHCOMP];
+};
+#pragma pack(pop)
+typedef FILEFINDBUF* PFILEFINDBUF;
+
+static_assert(sizeof(FDATE) == 2 && sizeof(FTIME) == 2, "FDATE and FTIME are one word each");
+static_assert(sizeof(FILEFINDBUF) == 23 + CCHMAXPATHCOMP, "FILEFINDBUF is packed");
+
+// Starts a search for pszFSpec (a path whose last name may hold * and ?;
+// "*.*" matches every name). Normal and read-only entries are always found;
+// hidden, system and directory entries only when usAttribute asks for them.
+// "." and ".." are found in every directory but a drive's root. On entry
+// *pcSearch is the number of results wanted, on return the number given.
+// With *phdir = HDIR_CREATE a new handle is returned in it; HDIR_SYSTEM and
+// an open handle restart that handle's search. No match: ERROR_NO_MORE_FILES.
+USHORT DosFindFirst(PCSZ pszFSpec, PHDIR phdir, USHORT usAttribute,
+                    PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch,
+                    ULONG ulReserved);
+// Continues a search; ERROR_NO_MORE_FILES with *pcSearch = 0 at its end.
+// A result that does not fit in cbBuf gives ERROR_BUFFER_OVERFLOW and stays
+// to be fetched with a larger buffer.
+USHORT DosFindNext(HDIR hdir, PFILEFINDBUF pfindbuf, USHORT cbBuf, PUSHORT pcSearch);
+USHORT DosFindClose(HDIR hdir);
+
+// ---- Drives and directories ----------------------------------------------
+
+// The current drive (1 = A) and a bit map of the existing drives (bit 0 = A).
+USHORT DosQCurDisk(PUSHORT pusDriveNumber, PULONG pulLogicalDrives);
+
+// Makes an existing drive the current one.
+USHORT DosSelectDisk(USHORT usDriveNumber);
+
+// The current directory of a drive (0 = current), without a leading
+// backslash and empty at the root, in upper case, into pszPathBuf of
+// *pcbPathBuf bytes. When it does not fit, ERROR_BUFFER_OVERFLOW: the buffer
+// holds an empty string (if it has a byte at all) and *pcbPathBuf the size
+// needed. A directory whose names cannot be expressed gives
+// ERROR_PATH_NOT_FOUND and an empty string.
+USHORT DosQCurDir(USHORT usDriveNumber, PBYTE pszPathBuf, PUSHORT pcbPathBuf);
+
+// Changes the current directory of the drive named in the path (or of the
+// current drive). Changing that of C: changes the process's directory.
+USHORT DosChDir(PCSZ pszDirPath, ULONG ulReserved);
+
+// The attributes of a file or directory (FILE_READONLY when nobody may write
+// it, FILE_SYSTEM for anything that is neither a file nor a directory).
+USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG ulReserved);
+
+// ---- Host paths ----------------------------------------------------------
+
+// Resolves a platform path (drive letter form, code page 850; relative names
+// against the drive's current directory) to the absolute host path, UTF-8,
+// that fopen takes. Every directory on the way must exist; the last name is
+// taken as the existing entry it resolves to, or as given when there is none
+// (so a new file can be created). Errors: ERROR_INVALID_DRIVE,
+// ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE (path or a name too long),
+// ERROR_FILE_NOT_FOUND (no name at all, or a name with a control character),
+// ERROR_BUFFER_OVERFLOW (cbHostPath too small). On error the buffer holds an
+// empty string.
+USHORT DosMapHostPath(PCSZ pszPath, PSZ pszHostPath, USHORT cbHostPath);
+
+// ---- Test hooks ----------------------------------------------------------
+
+// Maps drive usDriveNumber (1 = A; C: cannot be remapped) to an existing host
+// folder, with its current directory at the root; a null folder removes the
+// drive (the current drive falls back to C:).
+USHORT DosSetDriveMapping(USHORT usDriveNumber, PCSZ pszHostFolder);
