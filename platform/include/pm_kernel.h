@@ -141,7 +141,7 @@ USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG ulReserved);
 // taken as the existing entry it resolves to, or as given when there is none
 // (so a new file can be created). Errors: ERROR_INVALID_DRIVE,
 // ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE (path or a name too long),
-// ERROR_FILE_NOT_FOUND (no name at all, or a name with a control character),
+// ERROR_FILE_NOT_FOUND (an empty path, or a name with a control character),
 // ERROR_BUFFER_OVERFLOW (cbHostPath too small). On error the buffer holds an
 // empty string.
 USHORT DosMapHostPath(PCSZ pszPath, PSZ pszHostPath, USHORT cbHostPath);
