@@ -1,0 +1,164 @@
+// Keyboard editing. Compound keys are built from simple ones by sending the
+// client the simple key: Backspace is Left then Delete, Enter is a split,
+// Down and Home.
+#include "window/editor.h"
+
+static void PerformKey(HWND hwnd, USHORT vk) {
+    WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));
+}
+
+static void PerformChar(HWND hwnd, UCHAR ch) {
+    WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(ch, 0));
+}
+
+static void PerformScroll(HWND hwnd, USHORT msg, USHORT code, SHORT pos = 0) {
+    USHORT id = msg == WM_VSCROLL ? FID_VERTSCROLL : FID_HORZSCROLL;
+    WinSendMsg(hwnd, msg, MPFROMSHORT(id), MPFROM2SHORT(pos, code));
+}
+
+// Backspace at the start of a line: to the end of the line above, and in
+// insert mode the two lines become one.
+static void BackspaceAtLineStart(HWND hwnd) {
+    if (curLine == 0) return;
+    PerformKey(hwnd, VK_UP);
+    PerformKey(hwnd, VK_END);
+    if (!fInsertMode) return;
+    if (!JoinLine(SHORT(curLine + 1))) {
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    bufferedLine = curLine;
+    UpdateVScrollRange();
+    InvalidateFromCursorRow();
+}
+
+static void Backspace(HWND hwnd) {
+    if (curCol == 0) {
+        BackspaceAtLineStart(hwnd);
+        return;
+    }
+    PerformKey(hwnd, VK_LEFT);
+    if (fInsertMode) {
+        PerformKey(hwnd, VK_DELETE);
+    } else {
+        PerformChar(hwnd, ' ');
+        PerformKey(hwnd, VK_LEFT);
+    }
+}
+
+static void Enter(HWND hwnd) {
+    if (fInsertMode) {
+        SplitLine(curLine, curCol);
+        UpdateVScrollRange();
+        InvalidateFromCursorRow();
+    }
+    PerformKey(hwnd, VK_DOWN);
+    // The rest of the split line is the one in the edit buffer.
+    if (fInsertMode) bufferedLine = curLine;
+    PerformKey(hwnd, VK_HOME);
+}
+
+static void TypeChar(HWND hwnd, UCHAR ch) {
+    if (!InsertChar(curLine, ch, curCol, fInsertMode)) {
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return;
+    }
+    InvalidateCells(curCol, LineLength(curLine));
+    PerformKey(hwnd, VK_RIGHT);
+}
+
+MRESULT OnChar(HWND hwnd, MPARAM, MPARAM mp2) {
+    USHORT ch = SHORT1FROMMP(mp2);
+    // Any character counts as a change, even one that then changes nothing.
+    fDirty = TRUE;
+    SelectEditLine(curLine);
+    switch (ch) {
+    case 8:
+        Backspace(hwnd);
+        break;
+    case 9:
+        // Tab stops every 5 columns, filled with spaces.
+        for (int n = 5 - curCol % 5; n > 0; n--) PerformChar(hwnd, ' ');
+        break;
+    case 13:
+        Enter(hwnd);
+        break;
+    default:
+        TypeChar(hwnd, UCHAR(ch));
+        break;
+    }
+    return TRUE;
+}
+
+MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
+    SHORT v = VisibleLines(), w = VisibleColumns();
+    switch (SHORT2FROMMP(mp2)) {
+    case VK_PAGEUP:
+        PerformScroll(hwnd, WM_VSCROLL, SB_PAGEUP);
+        return TRUE;
+    case VK_PAGEDOWN:
+        PerformScroll(hwnd, WM_VSCROLL, SB_PAGEDOWN);
+        return TRUE;
+    case VK_END: {
+        SHORT n = LineLength(curLine);
+        if (leftCol + w - 1 < n)
+            PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, SHORT(n - w + 1));
+        else if (n < leftCol)
+            PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, n);
+        curCol = n;
+        break;
+    }
+    case VK_HOME:
+        if (leftCol != 0) PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, 0);
+        curCol = 0;
+        break;
+    // The edge tests also catch a cursor that stands beyond the edge (End on
+    // a full line puts it one column past the last one that can be shown).
+    case VK_LEFT:
+        if (curCol <= leftCol) {
+            PerformScroll(hwnd, WM_HSCROLL, SB_LINELEFT);
+            return TRUE;
+        }
+        curCol--;
+        break;
+    case VK_UP:
+        if (curLine <= topLine) {
+            PerformScroll(hwnd, WM_VSCROLL, SB_LINEUP);
+            return TRUE;
+        }
+        curLine--;
+        break;
+    case VK_RIGHT:
+        if (curCol >= leftCol + w - 1) {
+            PerformScroll(hwnd, WM_HSCROLL, SB_LINERIGHT);
+            return TRUE;
+        }
+        curCol++;
+        break;
+    case VK_DOWN:
+        if (curLine >= lastLine) return TRUE;
+        if (curLine >= topLine + v - 1) {
+            PerformScroll(hwnd, WM_VSCROLL, SB_LINEDOWN);
+            return TRUE;
+        }
+        curLine++;
+        break;
+    case VK_DELETE:
+        fDirty = TRUE;
+        SelectEditLine(curLine);
+        // At the end of a line there is nothing to delete; that is silent.
+        if (DeleteChar(curLine, curCol)) InvalidateCells(curCol, SHORT(LineLength(curLine) + 1));
+        return TRUE;
+    case VK_F9:
+        fDirty = TRUE;
+        SelectEditLine(curLine);
+        DeleteLine(curLine);
+        UpdateVScrollRange();
+        InvalidateFromCursorRow();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+    PlaceCaret();
+    return TRUE;
+}

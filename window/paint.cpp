@@ -1,0 +1,48 @@
+// Painting: black Courier text on white, read through the line table, so the
+// line in the edit buffer shows as it stands.
+#include <algorithm>
+
+#include "window/editor.h"
+
+MRESULT OnPaint(HWND hwnd) {
+    RECTL rcl;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+
+    GpiCreateLogFont(hps, nullptr, LCID_EDITOR, &fattrs);
+    GpiSetCharSet(hps, LCID_EDITOR);
+    WinFillRect(hps, &rcl, CLR_WHITE);
+    GpiSetColor(hps, CLR_BLACK);
+
+    // A row the rectangle only touches is drawn whole; the platform clips.
+    LONG first = (cyClient - rcl.yTop) / cyChar + topLine;
+    LONG last = std::min<LONG>((cyClient - rcl.yBottom) / cyChar + topLine, lastLine);
+    first = std::max<LONG>(first, 0);
+    POINTL ptl = {-LONG(leftCol) * cxChar, cyClient - (first - topLine + 1) * cyChar + cyDesc};
+    for (LONG line = first; line <= last; line++) {
+        SHORT cch = LineLength(SHORT(line));
+        if (cch != 0) GpiCharStringAt(hps, &ptl, cch, LineText(SHORT(line)));
+        ptl.y -= cyChar;
+    }
+
+    GpiSetCharSet(hps, LCID_DEFAULT);
+    GpiDeleteSetId(hps, LCID_EDITOR);
+    WinEndPaint(hps);
+    return 0;
+}
+
+// Repaints the given rectangle of the client window before returning.
+static void RepaintNow(LONG xLeft, LONG yBottom, LONG xRight, LONG yTop) {
+    RECTL rcl = {xLeft, yBottom, xRight, yTop};
+    WinInvalidateRect(hwndClient, &rcl, FALSE);
+    WinUpdateWindow(hwndClient);
+}
+
+void InvalidateCells(SHORT fromCol, SHORT toCol) {
+    LONG yBottom = cyClient - (curLine - topLine + 1) * cyChar;
+    LONG xRight = std::min<LONG>((toCol - leftCol) * cxChar, cxClient);
+    RepaintNow((fromCol - leftCol) * cxChar, yBottom, xRight, yBottom + cyChar);
+}
+
+void InvalidateFromCursorRow() {
+    RepaintNow(0, 0, cxClient, cyClient - (curLine - topLine) * cyChar);
+}

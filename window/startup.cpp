@@ -1,0 +1,125 @@
+// Start-up, the message loop and the end of the program, the window title,
+// fatal errors, and the unsaved-changes question.
+#include <cstdio>
+#include <cstdlib>
+
+#include "window/editor.h"
+
+// ---- Shared state -----------------------------------------------------------
+
+BYTE fDirty = FALSE;
+BOOL fInsertMode = 1;
+BOOL fCutCopyEnabled = FALSE;
+BOOL fPasteEnabled = FALSE;
+
+CHAR szFileName[CCHFILENAME];
+CHAR szSearch[CCHSEARCH];
+CHAR szOpenName[CCHFILENAME];
+CHAR szTitle[CCHTITLE];
+
+SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
+SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
+
+HAB  hab;
+HMQ  hmq;
+HWND hwndFrame, hwndClient, hwndMenu, hwndVScroll, hwndHScroll;
+
+FATTRS fattrs;
+
+// Set once the program has begun to end; a fatal error from then on (say,
+// while the last save runs) ends it without asking again.
+static BOOL fEnding = FALSE;
+
+// ---- Title, questions, errors -----------------------------------------------
+
+void UpdateTitle() {
+    // BaseName upper-cases the last component of the stored name in place.
+    PCSZ pszName = szFileName[0] != '\0' ? BaseName(szFileName) : "(Untitled)";
+    snprintf(szTitle, sizeof szTitle, "Velmar - %s", pszName);
+    WinSetWindowText(hwndFrame, szTitle);
+}
+
+BOOL AskToSaveChanges(HWND hwndOwner) {
+    while (fDirty) {
+        USHORT usAnswer = WinMessageBox(HWND_DESKTOP, hwndOwner, "File Unsaved; Save?", szAppName, 0,
+                                        MB_EDITOR_QUESTION);
+        if (usAnswer != MBID_YES) return FALSE;
+        // A Save As that was cancelled or a save that failed leaves the
+        // document modified: then the question comes again.
+        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
+    return TRUE;
+}
+
+[[noreturn]] void FatalError(PCSZ text) {
+    CHAR szMessage[60];
+    snprintf(szMessage, sizeof szMessage, "Program Error: %s", text);
+    WinMessageBox(HWND_DESKTOP, hwndFrame, szMessage, szAppName, 0, MB_EDITOR_FATAL);
+    ExitEditor(1);
+}
+
+[[noreturn]] void ExitEditor(int code) {
+    if (!fEnding) {
+        fEnding = TRUE;
+        if (hwndClient != NULLHANDLE) AskToSaveChanges(hwndClient);
+    }
+    if (hHeap != 0) DiscardDocument();
+    if (hwndFrame != NULLHANDLE) WinDestroyWindow(hwndFrame);
+    if (hmq != NULLHANDLE) WinDestroyMsgQueue(hmq);
+    if (hab != NULLHANDLE) WinTerminate(hab);
+    exit(code);
+}
+
+// ---- Start-up and the message loop ------------------------------------------
+
+// Reads the file named on the command line into the store. Returns the load
+// result; a name that cannot be completed to a full path fails to open.
+static SHORT LoadStartupFile(PCSZ pszArg) {
+    if (!MakeFullPath(pszArg, szFileName)) {
+        szFileName[0] = '\0';
+        return 1;
+    }
+    return LoadFile(szFileName);
+}
+
+int EditorMain(int argc, char* argv[]) {
+    SetupEditBuffer();
+
+    // The document exists before any window.
+    SHORT loadResult = 0;
+    if (argc > 1) {
+        loadResult = LoadStartupFile(argv[1]);
+        // The window shows an empty document until the error ends the program.
+        if (loadResult != 0) NewDocument();
+    } else {
+        szFileName[0] = '\0';
+        NewDocument();
+    }
+
+    // Without a display the window system has said why on standard error.
+    hab = WinInitialize(0);
+    if (hab == NULLHANDLE) {
+        DiscardDocument();
+        return 1;
+    }
+    hmq = WinCreateMsgQueue(hab, 0);
+    if (hmq == NULLHANDLE) FatalError("WinCreateMsgQueue");
+    if (!WinRegisterClass(hab, "MAIN", WNDPROC, 0, 0)) FatalError("WinRegisterClass");
+
+    ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                     FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST;
+    static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                   FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST) == 0x0CFF);
+    hwndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | FS_ACCELTABLE, &flCreate, "MAIN", "", 0,
+                                   NULLHANDLE, ID_RESOURCE, &hwndClient);
+    if (hwndFrame == NULLHANDLE) FatalError("WinCreateStdWindow");
+
+    UpdateTitle();
+    hwndMenu = WinWindowFromID(hwndFrame, FID_MENU);
+    if (loadResult != 0) FatalError(ErrorText(loadResult));
+    WinSetFocus(HWND_DESKTOP, hwndClient);
+
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+    ExitEditor(0);
+}

@@ -1,0 +1,120 @@
+// Font metrics, the view geometry and the caret. The view is a grid of
+// cxChar by cyChar cells; row 0 is at the top of the window.
+#include <algorithm>
+
+#include "window/editor.h"
+
+SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : 0; }
+SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : 0; }
+
+static SHORT CaretX() { return SHORT((curCol - leftCol) * cxChar); }
+static SHORT CaretY() { return SHORT(cyClient - (curLine - topLine + 1) * cyChar); }
+
+static SHORT ComputeMaxTopLine() { return SHORT(std::max(0, lastLine - VisibleLines() + 1)); }
+static SHORT ComputeMaxLeftCol() { return SHORT(std::max(0, LASTCOLUMN + 1 - VisibleColumns())); }
+
+static void SetScrollBar(HWND hwndBar, SHORT pos, SHORT last) {
+    WinSendMsg(hwndBar, SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, last));
+}
+
+static BOOL HasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP, FALSE) == hwnd; }
+
+static void CreateCaret(HWND hwnd) {
+    WinCreateCursor(hwnd, CaretX(), CaretY(), 0, cyChar, CURSOR_FLASH, nullptr);
+    WinShowCursor(hwnd, TRUE);
+}
+
+MRESULT OnCreate(HWND hwnd) {
+    GpiLoadFonts(hab, szFontFile);
+
+    HPS hps = WinGetPS(hwnd);
+    FONTMETRICS fm{};
+    LONG cFonts = 1;
+    GpiQueryFonts(hps, QF_PRIVATE, szFontFace, &cFonts, sizeof fm, &fm);
+    cxChar = SHORT(fm.lAveCharWidth);
+    cyChar = SHORT(fm.lMaxBaselineExt);
+    cyDesc = SHORT(fm.lMaxDescender);
+
+    fattrs = FATTRS{};
+    fattrs.usRecordLength = sizeof(FATTRS);
+    fattrs.fsSelection = fm.fsSelection;
+    fattrs.lMatch = fm.lMatch;
+    std::copy(std::begin(fm.szFacename), std::end(fm.szFacename), fattrs.szFacename);
+    fattrs.idRegistry = fm.idRegistry;
+    fattrs.usCodePage = fm.usCodePage;
+    fattrs.lMaxBaselineExt = fm.lMaxBaselineExt;
+    fattrs.lAveCharWidth = fm.lAveCharWidth;
+    fattrs.fsType = FATTR_TYPE_FIXED;
+    fattrs.fsFontUse = 0;
+    WinReleasePS(hps);
+
+    // Every position on the screen is a multiple of the cell size.
+    if (cxChar <= 0 || cyChar <= 0) FatalError("no Courier font");
+
+    HWND hwndParent = WinQueryWindow(hwnd, QW_PARENT, FALSE);
+    hwndHScroll = WinWindowFromID(hwndParent, FID_HORZSCROLL);
+    hwndVScroll = WinWindowFromID(hwndParent, FID_VERTSCROLL);
+    return 0;
+}
+
+MRESULT OnSize(HWND hwnd, MPARAM mp2) {
+    SHORT cyOld = cyClient;
+    SHORT topOld = topLine, leftOld = leftCol;
+    cxClient = SHORT(SHORT1FROMMP(mp2));
+    cyClient = SHORT(SHORT2FROMMP(mp2));
+
+    // Keep the cursor cell on screen: it becomes the bottom row or the
+    // rightmost column.
+    SHORT v = VisibleLines(), w = VisibleColumns();
+    if (topLine + v <= curLine) topLine = SHORT(curLine - v + 1);
+    if (leftCol + w <= curCol) leftCol = SHORT(curCol - w + 1);
+
+    maxTopLine = ComputeMaxTopLine();
+    topLine = std::min(topLine, maxTopLine);
+    SetScrollBar(hwndVScroll, topLine, maxTopLine);
+    WinEnableWindow(hwndVScroll, maxTopLine != 0);
+
+    maxLeftCol = ComputeMaxLeftCol();
+    leftCol = std::min(leftCol, maxLeftCol);
+    SetScrollBar(hwndHScroll, leftCol, maxLeftCol);
+
+    // Rows are counted from the top edge, so a new height moves them all,
+    // as does any change of the view.
+    if (topLine != topOld || leftCol != leftOld || cyClient != cyOld)
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+
+    if (HasFocus(hwnd)) {
+        WinDestroyCursor(hwnd);
+        CreateCaret(hwnd);
+    }
+    return 0;
+}
+
+MRESULT OnSetFocus(HWND hwnd, MPARAM mp2) {
+    if (LONGFROMMP(mp2))
+        CreateCaret(hwnd);
+    else
+        WinDestroyCursor(hwnd);
+    return 0;
+}
+
+void PlaceCaret() {
+    WinCreateCursor(hwndClient, CaretX(), CaretY(), 0, 0, CURSOR_SETPOS, nullptr);
+}
+
+void UpdateVScrollRange() {
+    maxTopLine = ComputeMaxTopLine();
+    SetScrollBar(hwndVScroll, topLine, maxTopLine);
+    WinEnableWindow(hwndVScroll, maxTopLine != 0);
+}
+
+void ResetView() {
+    curLine = curCol = leftCol = topLine = 0;
+    maxTopLine = ComputeMaxTopLine();
+    maxLeftCol = ComputeMaxLeftCol();
+    SetScrollBar(hwndVScroll, 0, maxTopLine);
+    WinEnableWindow(hwndVScroll, maxTopLine != 0);
+    SetScrollBar(hwndHScroll, 0, maxLeftCol);
+    if (HasFocus(hwndClient)) PlaceCaret();
+    WinInvalidateRect(hwndClient, nullptr, FALSE);
+}
