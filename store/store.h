@@ -1,0 +1,119 @@
+// The text store: the line table, the document heap and the edit buffer; the
+// editing primitives; text files; forward search; file names.
+//
+// Every line is its visible bytes (0 to 253), an LF and a NUL, in a heap
+// block of exactly that size, except the buffered line, which lives in
+// editBuffer. Editing works on the buffered line only; SelectEditLine makes
+// a line the buffered one.
+#pragma once
+
+#include "pm_heap.h"
+#include "pm_types.h"
+
+// ---- Limits --------------------------------------------------------------
+
+constexpr SHORT MAXLINES = 4096;         // lines in a document
+constexpr SHORT MAXLINELENGTH = 253;     // visible bytes of a line
+constexpr USHORT EDITBUFFERSIZE = 256;
+constexpr USHORT FILENAMESIZE = 128;     // szFileName and the names the dialogs read
+constexpr LONG MAXFILESIZE = 50000;      // bytes on disk
+
+// ---- The document --------------------------------------------------------
+
+#pragma pack(push, 1)
+struct LineEntry {
+    FARPTR text;   // the line's bytes: a heap block (selHeap:offset) or editBuffer
+    BYTE size;     // visible length + 2, counting the LF and the NUL
+};
+#pragma pack(pop)
+static_assert(sizeof(LineEntry) == 5, "a line entry is 5 bytes, no gaps");
+
+extern LineEntry lineTable[MAXLINES];
+extern SHORT lastLine;               // index of the last line; -1 before any document
+extern BYTE editBuffer[EDITBUFFERSIZE];
+extern SHORT bufferedLine;           // the line whose entry points at editBuffer
+extern HHEAP hHeap;                  // the document heap; 0 until the first document
+extern SEL selHeap;                  // selector of the heap's segment
+extern FARPTR fpEditBuffer;          // far pointer to editBuffer
+
+// Computes fpEditBuffer. The program's first action; the store also does it
+// on first need, so calling it again changes nothing.
+void InitEditBufferPointer();
+
+// Shows "Program Error: %s" with the text and ends the program. Defined by
+// the window layer; the store reports heap failures through it.
+[[noreturn]] void FatalError(const char* text);
+
+// ---- Line table and edit buffer ------------------------------------------
+
+// A document of one empty line in a new 4096-byte heap. Does not release an
+// earlier heap: call DiscardDocument first when there was one.
+void NewDocument();
+// Destroys the document heap, if any; hHeap keeps its old value. The
+// document then has no lines (lastLine -1) until the next one is made.
+void DiscardDocument();
+
+// The line's far pointer, or NULLFARPTR outside 0..lastLine.
+FARPTR LineText(SHORT line);
+// The line's visible length, or 0 outside 0..lastLine.
+SHORT LineLength(SHORT line);
+// The line's bytes as a host pointer (visible bytes, LF, NUL), or nullptr
+// outside 0..lastLine; valid until the next change to the document.
+const CHAR* LineBytes(SHORT line);
+
+// Moves a heap line into editBuffer (the caller guarantees it is in the heap).
+void FetchLine(SHORT line);
+// Moves the buffered line into a fresh heap block.
+void StoreLine(SHORT line);
+// Makes line the buffered one: stores the old one, fetches the new one.
+void SelectEditLine(SHORT line);
+
+// ---- Line editing --------------------------------------------------------
+// Each works on the buffered line and refuses any other. After SplitLine and
+// JoinLine, which move the buffered entry, bufferedLine already names it.
+
+BOOL InsertChar(SHORT line, BYTE ch, SHORT col, BOOL insertMode);
+BOOL DeleteChar(SHORT line, SHORT col);
+void SplitLine(SHORT line, SHORT col);
+BOOL JoinLine(SHORT line);
+void DeleteLine(SHORT line);
+
+// ---- Text files ----------------------------------------------------------
+
+// LoadFile results; ErrorText gives their texts.
+constexpr SHORT LOAD_OK = 0;
+constexpr SHORT LOAD_OPEN_FAILURE = 1;
+constexpr SHORT LOAD_TOO_LARGE = 2;
+constexpr SHORT LOAD_TOO_MANY_LINES = 3;
+constexpr SHORT LOAD_NO_HEAP = 4;
+
+// Loads the file into a new document heap; the previous one must already be
+// discarded. On failure nothing of the partial document is left: lastLine is
+// -1, and a heap made for it is destroyed with hHeap set to 0.
+SHORT LoadFile(const CHAR* name);
+// Writes the document, CR LF after every line. The old file is replaced only
+// once the new contents are safely on disk.
+BOOL SaveFile(const CHAR* name);
+const CHAR* ErrorText(SHORT code);
+
+// ---- Search --------------------------------------------------------------
+
+// Finds pattern from (line, col) towards the end; on success line and col
+// are the match's line and the column after it.
+BOOL FindText(const CHAR* pattern, SHORT& line, SHORT& col);
+
+// ---- File names ----------------------------------------------------------
+
+// "C:\" and the current directory of the current drive into buffer. A size
+// below 4 writes nothing. FALSE when the directory could not be given whole
+// (the buffer then holds only the drive).
+BOOL QueryCurrentDir(CHAR* buffer, USHORT size);
+// Completes typed into a full path in result (FILENAMESIZE bytes), slashes
+// turned into backslashes. FALSE, with result untouched, when the path would
+// not fit or the directory it needs cannot be named.
+BOOL MakeFullPath(const CHAR* typed, CHAR* result);
+// The last component of path, converted to upper case in place.
+CHAR* BaseName(CHAR* path);
+// The characters after the first dot of name, or its terminating NUL.
+const CHAR* FileExtension(const CHAR* name);
+CHAR* FileExtension(CHAR* name);

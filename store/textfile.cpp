@@ -1,0 +1,134 @@
+// Loading a text file into the store and saving the store as a text file.
+#include "store.h"
+#include "textio.h"
+
+#include "pm_kernel.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kRecordLimit = 254;   // 253 data bytes and the NUL
+
+constexpr const CHAR* kErrorTexts[] = {
+    "no error",
+    "file open failure",
+    "file too large",
+    "maximum lines exceeded",
+    "heap memory allocation failed",
+    "unidentified error",
+};
+
+// Gives up a load before a heap was made: no lines are left to be shown,
+// since the previous document's heap is already gone.
+SHORT FailOpen(FILE* file, SHORT code) {
+    if (file) fclose(file);
+    lastLine = -1;
+    bufferedLine = 0;
+    return code;
+}
+
+// Gives up a load: the partial document goes with its heap.
+SHORT FailLoad(FILE* file, SHORT code) {
+    if (hHeap != NULLHANDLE) {
+        WinDestroyHeap(hHeap);
+        hHeap = NULLHANDLE;
+    }
+    return FailOpen(file, code);
+}
+
+// Reads every record into its own heap block; LOAD_OK or the failure code.
+SHORT ReadLines(FILE* file) {
+    TextReader reader{file};
+    char* record = reinterpret_cast<char*>(editBuffer);
+    bool failed = false;
+    lastLine = -1;
+    while (ReadRecord(&reader, record, kRecordLimit, &failed) > 0) {
+        if (lastLine + 1 >= MAXLINES) return LOAD_TOO_MANY_LINES;
+        lastLine += 1;
+        // A NUL inside the line ends the record there.
+        size_t n = strlen(record);
+        if (n == 0 || record[n - 1] != '\n') record[n++] = '\n';
+        record[n] = 0;
+        const USHORT size = static_cast<USHORT>(n + 1);
+        NPBYTE block = WinAllocMem(hHeap, size);
+        if (block == 0) return LOAD_NO_HEAP;
+        const FARPTR text = MAKEP(selHeap, block);
+        memcpy(FarPtrToNative(text), record, size);
+        lineTable[lastLine] = {text, static_cast<BYTE>(size)};
+    }
+    // A read error is no end of file: half a file must not pass for the whole.
+    if (failed) return LOAD_OPEN_FAILURE;
+    return LOAD_OK;
+}
+
+}  // namespace
+
+const CHAR* ErrorText(SHORT code) {
+    if (code < 0 || code > 5) code = 5;
+    return kErrorTexts[code];
+}
+
+SHORT LoadFile(const CHAR* name) {
+    InitEditBufferPointer();
+    char host[CCHMAXHOSTPATH];
+    if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR)
+        return FailOpen(nullptr, LOAD_OPEN_FAILURE);
+    FILE* file = fopen(host, "rb");
+    if (!file) return FailOpen(nullptr, LOAD_OPEN_FAILURE);
+
+    // Only a regular file: a directory or a pipe is no text file.
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return FailOpen(file, LOAD_OPEN_FAILURE);
+    if (st.st_size > MAXFILESIZE) return FailOpen(file, LOAD_TOO_LARGE);
+
+    // Sized up front: a fifth more than the file for block rounding and growth.
+    const LONG length = static_cast<LONG>(st.st_size);
+    hHeap = WinCreateHeap(0, static_cast<USHORT>(length + length / 5), 0, 0, 0, 0);
+    if (hHeap == NULLHANDLE) return FailLoad(file, LOAD_NO_HEAP);
+    selHeap = SELECTOROF(WinLockHeap(hHeap));
+
+    if (SHORT rc = ReadLines(file)) return FailLoad(file, rc);
+    if (lastLine < 0) {
+        editBuffer[0] = '\n';
+        editBuffer[1] = 0;
+        lineTable[0] = {fpEditBuffer, 2};
+        lastLine = 0;
+    } else {
+        FetchLine(0);
+    }
+    bufferedLine = 0;
+    fclose(file);
+    return LOAD_OK;
+}
+
+BOOL SaveFile(const CHAR* name) {
+    char host[CCHMAXHOSTPATH];
+    if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR) return FALSE;
+    // A directory, a device or a read-only file is never replaced.
+    USHORT attributes;
+    if (DosQFileMode(name, &attributes, 0) == NO_ERROR &&
+        (attributes & (FILE_DIRECTORY | FILE_SYSTEM | FILE_READONLY)))
+        return FALSE;
+
+    Replacement replacement;
+    if (!OpenReplacement(host, &replacement)) return FALSE;
+    for (SHORT line = 0; line <= lastLine; ++line) {
+        char buffer[EDITBUFFERSIZE];
+        const CHAR* bytes = LineBytes(line);
+        if (!bytes) {
+            AbortReplacement(&replacement);
+            return FALSE;
+        }
+        memcpy(buffer, bytes, lineTable[line].size);
+        buffer[lineTable[line].size - 1] = 0;
+        if (!WriteTextLine(replacement.file, buffer)) {
+            AbortReplacement(&replacement);
+            return FALSE;
+        }
+    }
+    return CommitReplacement(&replacement) ? TRUE : FALSE;
+}
