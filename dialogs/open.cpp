@@ -1,0 +1,165 @@
+// Open: a file picked by typing its name or from the list of the current
+// directory (drives, directories and the .TXT and .C files) replaces the
+// document.
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "dialogs/dialogs.h"
+#include "window/editor.h"
+
+CHAR szOpenName[CCHFILENAME];
+
+// Refreshes the directory text and the list from the current drive and directory.
+void FillFileList(HWND hwndDlg);
+
+namespace {
+
+constexpr USHORT IDE_OPENNAME = 260;   // the name to open
+constexpr USHORT IDT_OPENDIR  = 261;   // the current directory
+constexpr USHORT IDL_FILES    = 262;   // drives, directories and files
+
+// A list item: the longest name the kernel reports, in brackets.
+constexpr SHORT CCHITEM = CCHMAXPATHCOMP + 2;
+
+void InsertItem(HWND hwndDlg, PCSZ pszItem) {
+    WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem));
+}
+
+// The files the list offers: extension exactly TXT or C.
+bool IsListedFile(PCSZ pszName) {
+    std::string_view ext = FileExtension(pszName);
+    return ext == "TXT" || ext == "C";
+}
+
+void OpenFile(HWND hwnd) {
+    // One byte more than a name can have, so that a name no full path can
+    // take is seen whole, not cut to another name.
+    CHAR szName[CCHFILENAME + 1];
+    WinQueryDlgItemText(hwnd, IDE_OPENNAME, sizeof szName, szName);
+    if (szName[0] == '\0')
+        return;
+    AskToSaveChanges(hwnd);
+
+    // A name that does not complete to a full path szFileName can hold is
+    // refused like a file that cannot be read.
+    CHAR szFullName[CCHFILENAME];
+    bool fNameFits = std::strlen(szName) < sizeof szOpenName && MakeFullPath(szName, szFullName);
+    if (fNameFits)
+        std::strcpy(szOpenName, szName);
+
+    DiscardDocument();
+    if (!fNameFits || LoadFile(szOpenName) != 0) {
+        WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
+        szFileName[0] = '\0';
+        NewDocument();
+    } else {
+        std::strcpy(szFileName, szFullName);
+    }
+    UpdateTitle();
+    fDirty = FALSE;
+    ResetView();
+    WinDismissDlg(hwnd, TRUE);
+}
+
+// A click or a double click in the list.
+void OnListNotify(HWND hwnd, USHORT usNotify) {
+    CHAR szItem[CCHITEM] = "";
+    SHORT index = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    if (index != LIT_NONE)
+        WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof szItem), MPFROMP(szItem));
+
+    switch (usNotify) {
+    case LN_SELECT:
+        // Drives and directories are not names to open.
+        WinSetDlgItemText(hwnd, IDE_OPENNAME, szItem[0] == '[' ? "" : szItem);
+        break;
+    case LN_ENTER:
+        if (szItem[0] == '[' && szItem[1] == '-') {
+            DosSelectDisk(USHORT(szItem[2] - 64));
+            FillFileList(hwnd);
+        } else if (szItem[0] == '[') {
+            szItem[std::strlen(szItem) - 1] = '\0';
+            DosChDir(szItem + 1, 0);
+            FillFileList(hwnd);
+        } else if (szItem[0] != '\0') {
+            WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
+            WinDismissDlg(hwnd, TRUE);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+void FillFileList(HWND hwndDlg) {
+    CHAR szDir[CCHFILENAME];
+    QueryCurrentDir(szDir, sizeof szDir);
+    WinSetDlgItemText(hwndDlg, IDT_OPENDIR, szDir);
+
+    USHORT usDrive = 0;
+    ULONG ulDrives = 0;
+    DosQCurDisk(&usDrive, &ulDrives);
+    WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_DELETEALL, 0, 0);
+
+    CHAR szItem[CCHITEM];
+    for (int i = 0; i < 26; ++i) {
+        if (ulDrives & (1UL << i)) {
+            std::snprintf(szItem, sizeof szItem, "[-%c-]", 'A' + i);
+            InsertItem(hwndDlg, szItem);
+        }
+    }
+
+    // The whole FILEFINDBUF, so that names longer than 8.3 come whole.
+    FILEFINDBUF findbuf;
+    HDIR hdir = HDIR_SYSTEM;
+    USHORT cFound = 1;
+    USHORT rc = DosFindFirst("*.*", &hdir, FILE_DIRECTORY, &findbuf, sizeof findbuf, &cFound, 0);
+    while (rc == NO_ERROR && cFound != 0) {
+        PCSZ pszName = findbuf.achName;
+        if ((findbuf.attrFile & FILE_DIRECTORY) && std::strcmp(pszName, ".") != 0) {
+            std::snprintf(szItem, sizeof szItem, "[%s]", pszName);
+            InsertItem(hwndDlg, szItem);
+        } else if (IsListedFile(pszName)) {
+            InsertItem(hwndDlg, pszName);
+        }
+        rc = DosFindNext(hdir, &findbuf, sizeof findbuf, &cFound);
+    }
+}
+
+MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        WinSendDlgItemMsg(hwnd, IDE_OPENNAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
+        WinEnableControl(hwnd, DID_OK, FALSE);
+        FillFileList(hwnd);
+        return 0;
+
+    case WM_CONTROL:
+        switch (SHORT1FROMMP(mp1)) {
+        case IDE_OPENNAME:
+            if (SHORT2FROMMP(mp1) == EN_CHANGE) {
+                CHAR sz[2];
+                WinQueryDlgItemText(hwnd, IDE_OPENNAME, sizeof sz, sz);
+                WinEnableControl(hwnd, DID_OK, sz[0] != '\0');
+            }
+            break;
+        case IDL_FILES:
+            OnListNotify(hwnd, SHORT2FROMMP(mp1));
+            break;
+        }
+        return 0;
+
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+            OpenFile(hwnd);
+            return 0;
+        case DID_CANCEL:
+            WinDismissDlg(hwnd, TRUE);
+            return 0;
+        }
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}

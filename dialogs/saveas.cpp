@@ -1,0 +1,69 @@
+// Save As: asks for a name, writes the document to it and makes it the
+// document's name.
+#include <cstdio>
+#include <cstring>
+
+#include "dialogs/dialogs.h"
+#include "window/editor.h"
+
+namespace {
+
+constexpr USHORT IDE_SAVENAME = 257;   // the name to save under
+constexpr USHORT IDT_SAVEDIR  = 258;   // "Current Directory: ..."
+
+void SaveAs(HWND hwnd) {
+    // One byte more than a name can have, so that a name the field holds
+    // whole but no full path can take is seen, not cut short.
+    CHAR szName[CCHFILENAME + 1];
+    WinQueryDlgItemText(hwnd, IDE_SAVENAME, sizeof szName, szName);
+    if (szName[0] == '\0')
+        return;
+    // The name must complete to a full path that szFileName holds, or the
+    // file would be written under a name the document cannot keep.
+    CHAR szFullName[CCHFILENAME];
+    if (!MakeFullPath(szName, szFullName) || !SaveFile(szName)) {
+        WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Save File", szAppName, 0, MB_EDITOR_INFO);
+    } else {
+        std::strcpy(szFileName, szFullName);
+        UpdateTitle();
+        fDirty = FALSE;
+    }
+    WinDismissDlg(hwnd, TRUE);
+}
+
+}  // namespace
+
+MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG: {
+        WinSendDlgItemMsg(hwnd, IDE_SAVENAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
+        WinEnableControl(hwnd, DID_OK, FALSE);
+        CHAR szDir[CCHFILENAME];
+        QueryCurrentDir(szDir, sizeof szDir);
+        CHAR szText[sizeof "Current Directory: " + CCHFILENAME];
+        std::snprintf(szText, sizeof szText, "Current Directory: %s", szDir);
+        WinSetDlgItemText(hwnd, IDT_SAVEDIR, szText);
+        return 0;
+    }
+
+    case WM_CONTROL:
+        if (SHORT1FROMMP(mp1) == IDE_SAVENAME && SHORT2FROMMP(mp1) == EN_CHANGE) {
+            CHAR sz[2];
+            WinQueryDlgItemText(hwnd, IDE_SAVENAME, sizeof sz, sz);
+            WinEnableControl(hwnd, DID_OK, sz[0] != '\0');
+        }
+        return 0;
+
+    case WM_COMMAND:
+        switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+            SaveAs(hwnd);
+            return 0;
+        case DID_CANCEL:
+            WinDismissDlg(hwnd, TRUE);
+            return 0;
+        }
+        return 0;
+    }
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
