@@ -65,6 +65,18 @@ private:
 // ---- Colours ----------------------------------------------------------------
 // CLR_*, SYSCLR_* and RGB_COLOR values to 0x00RRGGBB.
 uint32_t ResolveColor(LONG color);
+// True for the values ResolveColor knows (GpiSetColor refuses the others).
+bool ColorValid(LONG color);
+// The colour drawn where a glyph covers a pixel by `a` of 255: the same
+// arithmetic as text drawing, so tests can predict pixels exactly.
+inline uint32_t Blend(uint32_t bg, uint32_t fg, uint32_t a) {
+    uint32_t na = 255 - a;
+    uint32_t rb = (fg & 0xFF00FF) * a + (bg & 0xFF00FF) * na + 0x800080;
+    uint32_t g = (fg & 0x00FF00) * a + (bg & 0x00FF00) * na + 0x008000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0x00FF00)) >> 8) & 0x00FF00;
+    return rb | g;
+}
 
 // ---- Drawing on the desktop, clipped to a region ----------------------------
 void FillRect(const RECTL& r, uint32_t rgb, const Region& clip);
@@ -93,6 +105,23 @@ LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_
 // The coverage bitmap of one glyph in its cell: cxCell * cyCell bytes, rows
 // from the top, 0 blank to 255 full (for reading text back in tests).
 std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline);
+// The font of a face name ("Courier", the system font's face), or 0.
+FontId FontByFace(const char* face);
+// The cell of a font: integral width (average width of a proportional font),
+// height, and the descender (the baseline's height above the cell bottom).
+void FontCell(FontId font, LONG* cx, LONG* cy, LONG* descender);
+// What the font is on this host: the file it came from, or "built-in".
+std::string FontSource(FontId font);
+// The coverage of text exactly as DrawText puts it down, in a box of
+// *cx by *cy pixels, rows from the top; the baseline is *baseline rows above
+// the box's bottom and the drawing started *xStart pixels right of its left
+// edge (negative when the first glyph reaches left of the start point).
+std::vector<uint8_t> TextMask(FontId font, const char* text, LONG count, LONG* cx, LONG* cy,
+                              LONG* baseline, LONG* xStart);
+// For tests: forget every font and look them up again, from the host's fonts
+// or, with hostFonts false, as on a machine without any (the fixed-pitch
+// fallback). Presentation spaces keep their font numbers.
+void ResetFonts(bool hostFonts);
 
 // ---- Presentation spaces ----------------------------------------------------
 // A presentation space draws into the desktop for one window: coordinates

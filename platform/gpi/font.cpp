@@ -1,0 +1,525 @@
+// Fonts: the host's fonts found through fontconfig and rasterised once by
+// FreeType into a glyph cache per font, then drawn by blending coverage.
+//
+//  1. Host font lookup
+//  2. Building a font: glyphs, measured cell, fallback
+//  3. The font table and the platform's font files
+//  4. Metrics
+//  5. Drawing text
+#include "gpi_internal.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <strings.h>
+
+#include "codepage.h"
+
+namespace gpi {
+
+namespace {
+
+// The faces the layer offers and the host fonts that stand for them.
+constexpr const char* kSystemFace = "System Proportional";
+constexpr const char* kSystemPattern = "Helvetica";
+constexpr LONG kSystemPixels = 13;
+constexpr const char* kFixedFace = "Courier";
+constexpr const char* kFixedPattern = "Courier:spacing=mono:weight=bold";
+constexpr LONG kFixedPixels = 16;
+
+struct Font {
+    std::string face;
+    std::string source = "built-in";
+    bool fixed = false;
+    bool bold = false;
+    LONG pixels = 0;
+    LONG cellCx = 0;      // the cell width of a fixed font, the average width otherwise
+    LONG cellCy = 0;
+    LONG descent = 0;     // rows of the cell below the baseline
+    LONG maxAdvance = 0;
+    LONG xHeight = 0;
+    LONG lowerAscent = 0;
+    LONG lowerDescent = 0;
+    std::array<GlyphImage, 256> glyphs;
+};
+
+// ============================================================================
+// 1. Host font lookup
+// ============================================================================
+
+// The file fontconfig answers for a pattern, or false when it has none.
+bool FontFindFile(const char* pattern, std::string* file, int* index) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat) return false;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) return false;
+    FcChar8* path = nullptr;
+    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    if (ok) {
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+// ============================================================================
+// 2. Building a font
+// ============================================================================
+
+// A glyph rasterised by FreeType, as the hinted outline gives it.
+bool FontRender(FT_Face face, char32_t cp, GlyphImage* g) {
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    g->left = slot->bitmap_left;
+    g->top = slot->bitmap_top;
+    g->w = static_cast<LONG>(bm.width);
+    g->h = static_cast<LONG>(bm.rows);
+    g->advance = static_cast<LONG>((slot->advance.x + 32) >> 6);
+    g->coverage.assign(static_cast<size_t>(g->w * g->h), 0);
+    for (LONG y = 0; y < g->h; ++y)
+        std::memcpy(g->coverage.data() + y * g->w, bm.buffer + y * bm.pitch, static_cast<size_t>(g->w));
+    return true;
+}
+
+// Cuts a glyph down to the box [x0, x1) by [bottom, top) around the pen and
+// baseline, dropping blank rows and columns at its edges.
+void FontCrop(GlyphImage* g, LONG x0, LONG x1, LONG bottom, LONG top) {
+    LONG gx0 = std::max(g->left, x0), gx1 = std::min(g->left + g->w, x1);
+    LONG gTop = std::min(g->top, top), gBottom = std::max(g->top - g->h, bottom);
+    // Tighten to the ink.
+    LONG inkX0 = gx1, inkX1 = gx0, inkTop = gBottom, inkBottom = gTop;
+    for (LONG y = gTop - 1; y >= gBottom; --y)
+        for (LONG x = gx0; x < gx1; ++x)
+            if (g->coverage[(g->top - 1 - y) * g->w + (x - g->left)]) {
+                inkX0 = std::min(inkX0, x); inkX1 = std::max(inkX1, x + 1);
+                inkTop = std::max(inkTop, y + 1); inkBottom = std::min(inkBottom, y);
+            }
+    GlyphImage out;
+    out.advance = g->advance;
+    if (inkX0 < inkX1 && inkBottom < inkTop) {
+        out.left = inkX0;
+        out.top = inkTop;
+        out.w = inkX1 - inkX0;
+        out.h = inkTop - inkBottom;
+        out.coverage.resize(static_cast<size_t>(out.w * out.h));
+        for (LONG r = 0; r < out.h; ++r)
+            for (LONG c = 0; c < out.w; ++c)
+                out.coverage[r * out.w + c] = g->coverage[(g->top - out.top + r) * g->w + (out.left - g->left + c)];
+    }
+    *g = std::move(out);
+}
+
+// A glyph that fills a cell of the font: box drawing and blocks.
+void FontCellGlyph(const Font& f, char32_t cp, LONG cx, GlyphImage* g) {
+    GlyphImage cell;
+    cell.advance = cx;
+    if (DrawCellGlyph(cp, cx, f.cellCy, &cell.coverage)) {
+        cell.left = 0;
+        cell.top = f.cellCy - f.descent;
+        cell.w = cx;
+        cell.h = f.cellCy;
+        FontCrop(&cell, 0, cx, -f.descent, f.cellCy - f.descent);
+        cell.advance = cx;
+    }
+    *g = std::move(cell);
+}
+
+// The hollow box that stands for every printable character when the host has
+// no font at all.
+void FontBuiltinGlyph(const Font& f, UCHAR ch, GlyphImage* g) {
+    *g = GlyphImage{};
+    g->advance = f.cellCx;
+    if (ch == 0 || ch == ' ' || ch == 0xFF) return;
+    LONG ascent = f.cellCy - f.descent;
+    g->left = 1;
+    g->w = f.cellCx - 2;
+    g->top = ascent - 2;
+    g->h = ascent - 2;
+    g->coverage.assign(static_cast<size_t>(g->w * g->h), 0);
+    for (LONG y = 0; y < g->h; ++y)
+        for (LONG x = 0; x < g->w; ++x)
+            if (y == 0 || y == g->h - 1 || x == 0 || x == g->w - 1) g->coverage[y * g->w + x] = 255;
+}
+
+bool IsCellGlyph(char32_t cp) { return cp >= 0x2500 && cp <= 0x259F; }
+
+// Fills a font from a FreeType face: every glyph of code page 850 (with the
+// screen symbols), and a cell measured from the ink, since the outlines rise
+// above the ascender the font states.
+void FontFromFace(FT_Face face, Font* f) {
+    LONG maxTop = 0, maxBottom = 0, maxAdvance = 0, sumAdvance = 0, letters = 0;
+    for (int b = 1; b < 256; ++b) {
+        char32_t cp = CpToUnicode(static_cast<BYTE>(b), true);
+        GlyphImage& g = f->glyphs[b];
+        if (IsCellGlyph(cp)) continue;
+        if (!FontRender(face, cp, &g) && !FontRender(face, U'?', &g)) continue;
+        maxTop = std::max(maxTop, g.top);
+        maxBottom = std::max(maxBottom, g.h - g.top);
+        maxAdvance = std::max(maxAdvance, g.advance);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) { sumAdvance += g.advance; ++letters; }
+    }
+    GlyphImage space;
+    if (FontRender(face, U' ', &space)) f->glyphs[' '].advance = space.advance;
+    f->descent = std::max<LONG>(maxBottom, 1);
+    f->cellCy = maxTop + f->descent;
+    f->maxAdvance = std::max<LONG>(maxAdvance, 1);
+    if (f->fixed) {
+        // A monospace font has one advance; anything else is cut to fit.
+        GlyphImage m;
+        f->cellCx = FontRender(face, U'M', &m) && m.advance > 0 ? m.advance : f->maxAdvance;
+    } else {
+        f->cellCx = letters ? (sumAdvance + letters / 2) / letters : f->maxAdvance;
+    }
+    f->xHeight = f->glyphs['x'].top;
+    f->lowerAscent = f->glyphs['d'].top;
+    f->lowerDescent = f->glyphs['p'].h - f->glyphs['p'].top;
+    for (int b = 0; b < 256; ++b) {
+        GlyphImage& g = f->glyphs[b];
+        char32_t cp = CpToUnicode(static_cast<BYTE>(b), true);
+        if (b == 0 || b == 0xFF) g = GlyphImage{}, g.advance = f->glyphs[' '].advance;
+        if (IsCellGlyph(cp)) {
+            FontCellGlyph(*f, cp, f->fixed ? f->cellCx : std::max<LONG>(f->cellCx, 1), &g);
+        } else if (f->fixed) {
+            // Every glyph stays inside its own cell, so a cell's pixels depend
+            // on its character alone.
+            FontCrop(&g, 0, f->cellCx, -f->descent, f->cellCy - f->descent);
+            g.advance = f->cellCx;
+        } else {
+            FontCrop(&g, -1000, 1000, -f->descent, f->cellCy - f->descent);
+        }
+    }
+}
+
+// The fixed-pitch fallback: used when the host has no font for a face.
+void FontBuiltin(Font* f) {
+    f->source = "built-in";
+    f->cellCx = 8;
+    f->cellCy = 16;
+    f->descent = 4;
+    f->maxAdvance = 8;
+    f->xHeight = 7;
+    f->lowerAscent = 10;
+    f->lowerDescent = 3;
+    f->fixed = true;
+    for (int b = 0; b < 256; ++b) {
+        char32_t cp = CpToUnicode(static_cast<BYTE>(b), true);
+        if (IsCellGlyph(cp)) FontCellGlyph(*f, cp, f->cellCx, &f->glyphs[b]);
+        else FontBuiltinGlyph(*f, static_cast<UCHAR>(b), &f->glyphs[b]);
+    }
+}
+
+std::unique_ptr<Font> FontMake(const char* faceName, const char* pattern, LONG pixels, bool fixed,
+                               bool hostFonts, FT_Library lib) {
+    auto f = std::make_unique<Font>();
+    f->face = faceName;
+    f->fixed = fixed;
+    f->pixels = pixels;
+    std::string file;
+    int index = 0;
+    FT_Face face = nullptr;
+    if (hostFonts && lib && FontFindFile(pattern, &file, &index) &&
+        FT_New_Face(lib, file.c_str(), index, &face) == 0) {
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) {
+            f->source = file;
+            f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+            FontFromFace(face, f.get());
+        }
+        FT_Done_Face(face);
+    }
+    if (f->cellCx <= 0 || f->cellCy <= 0) FontBuiltin(f.get());
+    return f;
+}
+
+// ============================================================================
+// 3. The font table and the platform's font files
+// ============================================================================
+
+struct FontTable {
+    bool built = false;
+    bool hostFonts = true;
+    bool courierLoaded = false;
+    std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
+    FontId system = 0;
+    FontId fixed = 0;
+};
+
+FontTable& Fonts() {
+    static FontTable table;
+    return table;
+}
+
+// Both fonts are made at once, the first time any is needed; the glyphs are
+// all in the cache afterwards, so FreeType and fontconfig are let go again.
+void FontBuild() {
+    FontTable& t = Fonts();
+    if (t.built) return;
+    t.built = true;
+    FT_Library lib = nullptr;
+    if (t.hostFonts && FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    bool fc = t.hostFonts && FcInit();
+    t.fonts.push_back(FontMake(kSystemFace, kSystemPattern, kSystemPixels, false, fc, lib));
+    t.system = 1;
+    t.fonts.push_back(FontMake(kFixedFace, kFixedPattern, kFixedPixels, true, fc, lib));
+    t.fixed = 2;
+    if (lib) FT_Done_FreeType(lib);
+    if (fc) FcFini();
+}
+
+const Font& FontGet(FontId id) {
+    FontBuild();
+    FontTable& t = Fonts();
+    if (id < 1 || id > static_cast<FontId>(t.fonts.size())) id = t.system;
+    return *t.fonts[id - 1];
+}
+
+bool FontFaceIs(const std::string& face, const char* name) {
+    return name && strcasecmp(face.c_str(), name) == 0;
+}
+
+}  // namespace
+
+FontId SystemFont() { FontBuild(); return Fonts().system; }
+FontId FixedFont() { FontBuild(); return Fonts().fixed; }
+
+bool LoadFontFile(const char* platformName) {
+    if (!platformName) return false;
+    // Only the file's name counts: drive and directories are the platform's.
+    const char* base = platformName;
+    for (const char* p = platformName; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    if (strcasecmp(base, "COURIER.FON") != 0) return false;
+    FontBuild();
+    Fonts().courierLoaded = true;
+    return true;
+}
+
+bool PrivateFontLoaded(const char* face) {
+    return Fonts().courierLoaded && face && strcasecmp(face, kFixedFace) == 0;
+}
+
+std::vector<FontId> ListFonts(ULONG flOptions, const char* face) {
+    FontBuild();
+    std::vector<FontId> out;
+    auto offer = [&](FontId id) {
+        if (!face || !*face || FontFaceIs(FontGet(id).face, face)) out.push_back(id);
+    };
+    if (flOptions & QF_PUBLIC) offer(Fonts().system);
+    if ((flOptions & QF_PRIVATE) && Fonts().courierLoaded) offer(Fonts().fixed);
+    return out;
+}
+
+FontId FontByFace(const char* face) {
+    FontBuild();
+    if (!face || !*face) return Fonts().system;
+    for (size_t i = 0; i < Fonts().fonts.size(); ++i)
+        if (FontFaceIs(Fonts().fonts[i]->face, face)) return static_cast<FontId>(i + 1);
+    return 0;
+}
+
+FontId MatchFont(const FATTRS& attrs) {
+    FontBuild();
+    char face[FACESIZE + 1] = {};
+    std::memcpy(face, attrs.szFacename, FACESIZE);
+    FontId byFace = FontByFace(face);
+    // lMatch, as GpiQueryFonts reported it, names one font exactly.
+    if (attrs.lMatch > 0 && attrs.lMatch <= static_cast<LONG>(Fonts().fonts.size()) &&
+        (!face[0] || byFace == attrs.lMatch))
+        return static_cast<FontId>(attrs.lMatch);
+    return face[0] ? byFace : 0;
+}
+
+void ResetFonts(bool hostFonts) {
+    FontTable& t = Fonts();
+    t = FontTable{};
+    t.hostFonts = hostFonts;
+}
+
+// ============================================================================
+// 4. Metrics
+// ============================================================================
+
+void FontCell(FontId font, LONG* cx, LONG* cy, LONG* descender) {
+    const Font& f = FontGet(font);
+    if (cx) *cx = f.cellCx;
+    if (cy) *cy = f.cellCy;
+    if (descender) *descender = f.descent;
+}
+
+std::string FontSource(FontId font) { return FontGet(font).source; }
+
+void QueryMetrics(FontId font, FONTMETRICS* fm) {
+    const Font& f = FontGet(font);
+    *fm = FONTMETRICS{};
+    std::strncpy(fm->szFamilyname, f.face.c_str(), FACESIZE - 1);
+    std::strncpy(fm->szFacename, f.face.c_str(), FACESIZE - 1);
+    fm->idRegistry = 0;
+    fm->usCodePage = 850;
+    fm->lEmHeight = f.pixels ? f.pixels : f.cellCy;
+    fm->lXHeight = f.xHeight;
+    fm->lMaxAscender = f.cellCy - f.descent;
+    fm->lMaxDescender = f.descent;
+    fm->lLowerCaseAscent = f.lowerAscent;
+    fm->lLowerCaseDescent = f.lowerDescent;
+    fm->lInternalLeading = std::max<LONG>(0, f.cellCy - fm->lEmHeight);
+    fm->lExternalLeading = 0;
+    fm->lAveCharWidth = f.cellCx;
+    fm->lMaxCharInc = f.fixed ? f.cellCx : f.maxAdvance;
+    fm->lEmInc = f.cellCx;
+    fm->lMaxBaselineExt = f.cellCy;
+    fm->usWeightClass = f.bold ? 7 : 5;
+    fm->usWidthClass = 5;
+    fm->sXDeviceRes = 96;
+    fm->sYDeviceRes = 96;
+    fm->sFirstChar = 1;
+    fm->sLastChar = 255;
+    fm->sDefaultChar = '?';
+    fm->sBreakChar = ' ';
+    // Decipoints at 96 pixels per inch.
+    fm->sNominalPointSize = static_cast<SHORT>(fm->lEmHeight * 720 / 96);
+    fm->sMinimumPointSize = fm->sNominalPointSize;
+    fm->sMaximumPointSize = fm->sNominalPointSize;
+    fm->fsType = f.fixed ? FM_TYPE_FIXED : 0;
+    fm->fsDefn = 0;
+    fm->lUnderscoreSize = 1;
+    fm->lUnderscorePosition = std::min<LONG>(2, f.descent);
+    fm->lStrikeoutSize = 1;
+    fm->lStrikeoutPosition = f.xHeight / 2;
+    fm->lMatch = font;
+}
+
+LONG TextWidth(FontId font, const char* text, LONG count) {
+    if (!text || count <= 0) return 0;
+    const Font& f = FontGet(font);
+    if (f.fixed) return f.cellCx * count;
+    LONG w = 0;
+    for (LONG i = 0; i < count; ++i) w += f.glyphs[static_cast<UCHAR>(text[i])].advance;
+    return w;
+}
+
+// ============================================================================
+// 5. Drawing text
+// ============================================================================
+
+namespace {
+
+// Calls draw(pixel row, first column, coverage, count) for every run of a
+// glyph inside the clip and the surface.
+template <typename Draw>
+void GlyphClip(const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw draw) {
+    if (g.w == 0) return;
+    Surface& s = Desktop();
+    RECTL box{x + g.left, y + g.top - g.h, x + g.left + g.w, y + g.top};
+    box = RectIntersect(box, RECTL{0, 0, s.cx, s.cy});
+    if (RectEmpty(box)) return;
+    for (const RECTL& c : clip.Rects()) {
+        RECTL i = RectIntersect(box, c);
+        if (RectEmpty(i)) continue;
+        for (LONG py = i.yBottom; py < i.yTop; ++py) {
+            const uint8_t* cov = g.coverage.data() + (y + g.top - 1 - py) * g.w + (i.xLeft - x - g.left);
+            draw(s.Row(py) + i.xLeft, cov, i.xRight - i.xLeft);
+        }
+    }
+}
+
+}  // namespace
+
+LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t rgb, const Region& clip) {
+    if (!text || count <= 0) return 0;
+    const Font& f = FontGet(font);
+    LONG pen = x;
+    auto blend = [rgb](uint32_t* dst, const uint8_t* cov, LONG n) {
+        for (LONG i = 0; i < n; ++i) {
+            uint32_t a = cov[i];
+            if (a == 0) continue;
+            dst[i] = a == 255 ? rgb : Blend(dst[i], rgb, a);
+        }
+    };
+    for (LONG i = 0; i < count; ++i) {
+        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
+        GlyphClip(g, pen, y, clip, blend);
+        pen += g.advance;
+    }
+    return pen - x;
+}
+
+LONG DrawTextInverted(FontId font, LONG x, LONG y, const char* text, LONG count, const Region& clip) {
+    if (!text || count <= 0) return 0;
+    const Font& f = FontGet(font);
+    LONG pen = x;
+    auto invert = [](uint32_t* dst, const uint8_t* cov, LONG n) {
+        for (LONG i = 0; i < n; ++i)
+            if (cov[i] >= 128) dst[i] ^= 0xFFFFFF;
+    };
+    for (LONG i = 0; i < count; ++i) {
+        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
+        GlyphClip(g, pen, y, clip, invert);
+        pen += g.advance;
+    }
+    return pen - x;
+}
+
+std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline) {
+    std::vector<uint8_t> cell(static_cast<size_t>(std::max<LONG>(cxCell, 0) * std::max<LONG>(cyCell, 0)), 0);
+    const GlyphImage& g = FontGet(font).glyphs[ch];
+    for (LONG r = 0; r < g.h; ++r) {
+        LONG cellRow = cyCell - 1 - (baseline + g.top - 1 - r);  // rows from the cell's top
+        if (cellRow < 0 || cellRow >= cyCell) continue;
+        for (LONG c = 0; c < g.w; ++c) {
+            LONG cellCol = g.left + c;
+            if (cellCol < 0 || cellCol >= cxCell) continue;
+            cell[cellRow * cxCell + cellCol] = g.coverage[r * g.w + c];
+        }
+    }
+    return cell;
+}
+
+std::vector<uint8_t> TextMask(FontId font, const char* text, LONG count, LONG* cx, LONG* cy,
+                              LONG* baseline, LONG* xStart) {
+    const Font& f = FontGet(font);
+    LONG x0 = 0, x1 = 0, top = 0, bottom = 0, pen = 0;
+    bool any = false;
+    for (LONG i = 0; text && i < count; ++i) {
+        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
+        if (g.w > 0) {
+            if (!any) { x0 = pen + g.left; x1 = x0 + g.w; top = g.top; bottom = g.top - g.h; any = true; }
+            x0 = std::min(x0, pen + g.left); x1 = std::max(x1, pen + g.left + g.w);
+            top = std::max(top, g.top); bottom = std::min(bottom, g.top - g.h);
+        }
+        pen += g.advance;
+    }
+    *cx = x1 - x0;
+    *cy = top - bottom;
+    *baseline = -bottom;
+    *xStart = -x0;
+    std::vector<uint8_t> mask(static_cast<size_t>(*cx * *cy), 0);
+    pen = 0;
+    for (LONG i = 0; text && i < count; ++i) {
+        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
+        for (LONG r = 0; r < g.h; ++r)
+            for (LONG c = 0; c < g.w; ++c) {
+                uint32_t a = g.coverage[r * g.w + c];
+                if (!a) continue;
+                uint8_t& m = mask[(top - g.top + r) * *cx + (pen + g.left + c - x0)];
+                // Glyphs that overlap blend twice, as drawing them does.
+                m = static_cast<uint8_t>(m + a - (m * a + 127) / 255);
+            }
+        pen += g.advance;
+    }
+    return mask;
+}
+
+}  // namespace gpi

@@ -1,0 +1,132 @@
+// The desktop framebuffer, the colour table and the area operations (fill,
+// invert, scroll) that everything else is drawn with.
+#include "gpi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gpi {
+
+// ---- Surface ----------------------------------------------------------------
+
+void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
+    newCx = std::max<LONG>(newCx, 0);
+    newCy = std::max<LONG>(newCy, 0);
+    std::vector<uint32_t> next(static_cast<size_t>(newCx) * static_cast<size_t>(newCy), fill);
+    // Keep what overlaps, anchored at the lower left as every coordinate is.
+    LONG keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
+    for (LONG y = 0; y < keepCy; ++y)
+        std::memcpy(next.data() + (newCy - 1 - y) * newCx, Row(y), sizeof(uint32_t) * keepCx);
+    cx = newCx;
+    cy = newCy;
+    pixels.swap(next);
+}
+
+uint32_t Surface::At(LONG x, LONG y) const {
+    if (x < 0 || y < 0 || x >= cx || y >= cy) return 0;
+    return Row(y)[x];
+}
+
+Surface& Desktop() {
+    static Surface desktop;
+    return desktop;
+}
+
+// ---- Colours ----------------------------------------------------------------
+
+// The sixteen colours of the palette, CLR_BACKGROUND to CLR_PALEGRAY.
+static constexpr uint32_t kPalette[16] = {
+    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xC0C0C0,
+};
+
+// SYSCLR_WINDOW (-1001) down to SYSCLR_ENTRYFIELD (-1017).
+static constexpr uint32_t kSystemColors[17] = {
+    0xFFFFFF,  // window
+    0x000000,  // window text
+    0xC0C0C0,  // dialog background
+    0xFFFFFF,  // button light
+    0xC0C0C0,  // button middle
+    0x808080,  // button dark
+    0xC0C0C0,  // menu
+    0x000000,  // menu text
+    0x000080,  // menu highlight background
+    0xFFFFFF,  // menu highlight text
+    0x808080,  // menu disabled text
+    0x000080,  // highlight background
+    0xFFFFFF,  // highlight text
+    0xDCDCDC,  // scroll bar shaft
+    0x000000,  // window frame
+    0x808080,  // disabled text
+    0xFFFFFF,  // entry field
+};
+
+bool ColorValid(LONG color) {
+    if (color & 0x01000000L) return (color & ~0x01FFFFFFL) == 0;
+    if (color >= CLR_FALSE && color <= CLR_PALEGRAY) return true;
+    return color <= SYSCLR_WINDOW && color >= SYSCLR_ENTRYFIELD;
+}
+
+uint32_t ResolveColor(LONG color) {
+    if (color & 0x01000000L) return static_cast<uint32_t>(color) & 0xFFFFFF;
+    if (color >= CLR_BACKGROUND && color <= CLR_PALEGRAY) return kPalette[color];
+    switch (color) {
+        case CLR_WHITE: case CLR_TRUE: return 0xFFFFFF;
+        case CLR_BLACK: case CLR_FALSE: case CLR_DEFAULT: return 0x000000;
+        default: break;
+    }
+    if (color <= SYSCLR_WINDOW && color >= SYSCLR_ENTRYFIELD) return kSystemColors[SYSCLR_WINDOW - color];
+    return 0x000000;
+}
+
+// ---- Area operations --------------------------------------------------------
+
+static RECTL SurfBounds(const Surface& s) { return RECTL{0, 0, s.cx, s.cy}; }
+
+void FillRect(const RECTL& r, uint32_t rgb, const Region& clip) {
+    Surface& s = Desktop();
+    RECTL area = RectIntersect(r, SurfBounds(s));
+    if (RectEmpty(area)) return;
+    for (const RECTL& c : clip.Rects()) {
+        RECTL i = RectIntersect(area, c);
+        if (RectEmpty(i)) continue;
+        for (LONG y = i.yBottom; y < i.yTop; ++y) std::fill(s.Row(y) + i.xLeft, s.Row(y) + i.xRight, rgb);
+    }
+}
+
+void InvertRect(const RECTL& r, const Region& clip) {
+    Surface& s = Desktop();
+    RECTL area = RectIntersect(r, SurfBounds(s));
+    if (RectEmpty(area)) return;
+    for (const RECTL& c : clip.Rects()) {
+        RECTL i = RectIntersect(area, c);
+        if (RectEmpty(i)) continue;
+        for (LONG y = i.yBottom; y < i.yTop; ++y) {
+            uint32_t* p = s.Row(y);
+            for (LONG x = i.xLeft; x < i.xRight; ++x) p[x] ^= 0xFFFFFF;
+        }
+    }
+}
+
+void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
+    Surface& s = Desktop();
+    RECTL src = RectIntersect(area, SurfBounds(s));
+    if (RectEmpty(src) || (dx == 0 && dy == 0)) return;
+    RECTL dst = RectIntersect(RectOffset(src, dx, dy), SurfBounds(s));
+    if (RectEmpty(dst)) return;
+    // Copy the source first: source and destination overlap.
+    LONG w = src.xRight - src.xLeft, h = src.yTop - src.yBottom;
+    std::vector<uint32_t> copy(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (LONG y = 0; y < h; ++y)
+        std::memcpy(copy.data() + y * w, s.Row(src.yBottom + y) + src.xLeft, sizeof(uint32_t) * w);
+    for (const RECTL& c : clip.Rects()) {
+        RECTL i = RectIntersect(dst, c);
+        if (RectEmpty(i)) continue;
+        for (LONG y = i.yBottom; y < i.yTop; ++y) {
+            const uint32_t* from = copy.data() + (y - dy - src.yBottom) * w + (i.xLeft - dx - src.xLeft);
+            std::memcpy(s.Row(y) + i.xLeft, from, sizeof(uint32_t) * (i.xRight - i.xLeft));
+        }
+    }
+}
+
+}  // namespace gpi
