@@ -27,7 +27,7 @@ static void BackspaceAtLineStart(HWND hwnd) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         return;
     }
-    bufferedLine = curLine;
+    // The joined line is the buffered one, and JoinLine has said so.
     UpdateVScrollRange();
     InvalidateFromCursorRow();
 }
@@ -52,9 +52,9 @@ static void Enter(HWND hwnd) {
         UpdateVScrollRange();
         InvalidateFromCursorRow();
     }
+    // SplitLine has made the rest of the line, now the next one, the
+    // buffered line.
     PerformKey(hwnd, VK_DOWN);
-    // The rest of the split line is the one in the edit buffer.
-    if (fInsertMode) bufferedLine = curLine;
     PerformKey(hwnd, VK_HOME);
 }
 

@@ -20,7 +20,7 @@ MRESULT OnPaint(HWND hwnd) {
     POINTL ptl = {-LONG(leftCol) * cxChar, cyClient - (first - topLine + 1) * cyChar + cyDesc};
     for (LONG line = first; line <= last; line++) {
         SHORT cch = LineLength(SHORT(line));
-        if (cch != 0) GpiCharStringAt(hps, &ptl, cch, LineText(SHORT(line)));
+        if (cch != 0) GpiCharStringAt(hps, &ptl, cch, LineBytes(SHORT(line)));
         ptl.y -= cyChar;
     }
 

@@ -83,7 +83,7 @@ static SHORT LoadStartupFile(PCSZ pszArg) {
 }
 
 int EditorMain(int argc, char* argv[]) {
-    SetupEditBuffer();
+    InitEditBufferPointer();
 
     // The document exists before any window.
     SHORT loadResult = 0;

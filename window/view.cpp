@@ -1,6 +1,7 @@
 // Font metrics, the view geometry and the caret. The view is a grid of
 // cxChar by cyChar cells; row 0 is at the top of the window.
 #include <algorithm>
+#include <iterator>
 
 #include "window/editor.h"
 

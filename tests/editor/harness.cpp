@@ -1,0 +1,188 @@
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+// The editor's exit, turned into an exception that Run catches.
+extern "C" [[noreturn]] void __wrap_exit(int code) { throw EditorExited{code}; }
+
+Script operator+(Script a, const Script& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& line : lines) s += line + "\r\n";
+    return s;
+}
+
+// ---- Fixture --------------------------------------------------------------------
+
+static std::string startDir;
+
+void EditorTest::SetUp() {
+    char templ[] = "/tmp/velmar-editor-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir = templ;
+    startDir = fs::current_path();
+    fs::current_path(dir);
+}
+
+void EditorTest::TearDown() {
+    fs::current_path(startDir);
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir, ec);
+}
+
+int EditorTest::Run(const std::vector<std::string>& args, Script script) {
+    std::vector<std::string> argStrings = {"velmar"};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    HeadlessSetScript(std::move(script));
+    try {
+        return EditorMain(int(argStrings.size()), argv.data());
+    } catch (const EditorExited& e) {
+        return e.code;
+    } catch (const HeadlessScriptOver& e) {
+        ADD_FAILURE() << e.what() << "; last message box: \"" << LastMessage() << "\"";
+        return -1;
+    }
+}
+
+void EditorTest::WriteFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(PathOf(name), std::ios::binary);
+    out << bytes;
+}
+
+std::string EditorTest::ReadFile(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool EditorTest::FileExists(const std::string& name) const { return fs::exists(PathOf(name)); }
+
+// ---- Screen ---------------------------------------------------------------------
+
+Cell CourierCell() {
+    HPS hps = WinGetPS(hwndClient);
+    FONTMETRICS fm{};
+    LONG cFonts = 1;
+    GpiQueryFonts(hps, QF_PRIVATE, "Courier", &cFonts, sizeof fm, &fm);
+    WinReleasePS(hps);
+    return Cell{fm.lAveCharWidth, fm.lMaxBaselineExt};
+}
+
+RECTL ClientOnDesktop() {
+    RECTL rcl;
+    WinQueryWindowRect(hwndClient, &rcl);
+    POINTL ptl = {0, 0};
+    WinMapWindowPoints(hwndClient, HWND_DESKTOP, &ptl, 1);
+    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
+}
+
+int ScreenColumns() {
+    RECTL r = ClientOnDesktop();
+    return int((r.xRight - r.xLeft) / CourierCell().cx);
+}
+
+int ScreenRows() {
+    RECTL r = ClientOnDesktop();
+    return int((r.yTop - r.yBottom) / CourierCell().cy);
+}
+
+std::string ScreenRow(int row, int count) {
+    Cell cell = CourierCell();
+    RECTL r = ClientOnDesktop();
+    if (count < 0) count = ScreenColumns();
+    WinShowCursor(hwndClient, FALSE);
+    std::string text = HeadlessReadCells(r.xLeft, r.yTop - (row + 1) * cell.cy, cell.cx, cell.cy, count);
+    WinShowCursor(hwndClient, TRUE);
+    return text;
+}
+
+std::string DocumentLine(SHORT line) {
+    const char* text = LineBytes(line);
+    return text ? std::string(text, size_t(LineLength(line))) : std::string();
+}
+
+std::vector<std::string> DocumentLines() {
+    std::vector<std::string> lines;
+    for (SHORT i = 0; i <= lastLine; i++) lines.push_back(DocumentLine(i));
+    return lines;
+}
+
+std::string ExpectedRow(SHORT line) {
+    int w = ScreenColumns();
+    std::string text = line <= lastLine ? DocumentLine(line) : std::string();
+    text = leftCol < SHORT(text.size()) ? text.substr(size_t(leftCol)) : std::string();
+    text.resize(size_t(w), ' ');
+    return text;
+}
+
+void ExpectScreenShowsDocument() {
+    for (int row = 0; row < ScreenRows(); row++)
+        EXPECT_EQ(ScreenRow(row), ExpectedRow(SHORT(topLine + row))) << "row " << row << " (line " << topLine + row << ")";
+}
+
+// The caret is the set of client pixels that change when it is hidden.
+bool CaretCell(SHORT* line, SHORT* col) {
+    RECTL r = ClientOnDesktop();
+    std::vector<uint32_t> shown, hidden;
+    for (LONG y = r.yBottom; y < r.yTop; y++)
+        for (LONG x = r.xLeft; x < r.xRight; x++) shown.push_back(HeadlessPixel(x, y));
+    WinShowCursor(hwndClient, FALSE);
+    for (LONG y = r.yBottom; y < r.yTop; y++)
+        for (LONG x = r.xLeft; x < r.xRight; x++) hidden.push_back(HeadlessPixel(x, y));
+    WinShowCursor(hwndClient, TRUE);
+
+    LONG width = r.xRight - r.xLeft;
+    LONG xMin = LONG_MAX, yMax = LONG_MIN;
+    for (size_t i = 0; i < shown.size(); i++) {
+        if (shown[i] == hidden[i]) continue;
+        xMin = std::min(xMin, LONG(i % size_t(width)));
+        yMax = std::max(yMax, LONG(i / size_t(width)));
+    }
+    if (xMin == LONG_MAX) return false;
+    Cell cell = CourierCell();
+    LONG cyWindow = r.yTop - r.yBottom;
+    *col = SHORT(xMin / cell.cx + leftCol);
+    *line = SHORT((cyWindow - 1 - yMax) / cell.cy + topLine);
+    return true;
+}
+
+std::string LastMessage() {
+    const auto& boxes = HeadlessMessageBoxes();
+    return boxes.empty() ? std::string() : boxes.back().text;
+}
+
+size_t MessageCount() { return HeadlessMessageBoxes().size(); }
+
+// ---- Input ----------------------------------------------------------------------
+
+void AnswerYes() { HeadlessChar('y'); }
+void AnswerNo() { HeadlessChar('n'); }
+void AnswerOk() { HeadlessText("\r"); }
+
+Script ExitWithoutSaving() {
+    return {
+        [] { WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
+        [] {
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            AnswerNo();
+        },
+    };
+}

@@ -1,0 +1,244 @@
+// The view follows the cursor: cursor keys at the edges of the window and of
+// the document, Page Up and Down, the scroll bars, resizing.
+#include <cstdio>
+
+#include "harness.h"
+
+namespace {
+
+// 100 lines; each but line 1 is 200 characters long and starts with its number.
+std::vector<std::string> NumberedLines(int count = 100) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; i++) {
+        char head[16];
+        snprintf(head, sizeof head, "%03d", i);
+        std::string line = head;
+        if (i != 1)
+            while (line.size() < 200) line += char('a' + line.size() % 26);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct View {
+    int topLine, curLine, leftCol, curCol;
+    bool operator==(const View&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const View& v) {
+    return os << "{top " << v.topLine << ", line " << v.curLine << ", left " << v.leftCol << ", col " << v.curCol << "}";
+}
+
+void Keys(USHORT vk, int times = 1) {
+    for (int i = 0; i < times; i++) HeadlessKey(vk);
+}
+
+// Window rows and columns as the screen shows them.
+int V() { return ScreenRows(); }
+int W() { return ScreenColumns(); }
+
+struct ScrollCase {
+    const char* name;
+    Step keys;
+    std::function<View()> expected;
+};
+
+const ScrollCase scrollCases[] = {
+    {"DownToBottomRow", [] { Keys(VK_DOWN, V() - 1); }, [] { return View{0, V() - 1, 0, 0}; }},
+    {"DownPastBottomRowScrollsOneLine", [] { Keys(VK_DOWN, V() + 2); }, [] { return View{3, V() + 2, 0, 0}; }},
+    {"UpAtFirstLine", [] { Keys(VK_UP); }, [] { return View{0, 0, 0, 0}; }},
+    {"UpAtTopRowScrollsOneLine", [] { Keys(VK_PAGEDOWN); Keys(VK_UP); }, [] { return View{V() - 1, V() - 1, 0, 0}; }},
+    {"DownStopsAtLastLine", [] { Keys(VK_PAGEDOWN, 10); Keys(VK_DOWN, V() + 5); },
+     [] { return View{100 - V(), 99, 0, 0}; }},
+    {"PageDownMovesViewAndCursor", [] { Keys(VK_DOWN, 2); Keys(VK_PAGEDOWN); }, [] { return View{V(), V() + 2, 0, 0}; }},
+    {"PageDownStopsAtLastPage", [] { Keys(VK_DOWN); Keys(VK_PAGEDOWN, 10); },
+     [] { return View{100 - V(), 100 - V() + 1, 0, 0}; }},
+    {"PageUpAtTop", [] { Keys(VK_DOWN, 3); Keys(VK_PAGEUP); }, [] { return View{0, 3, 0, 0}; }},
+    {"PageUpAfterPageDowns", [] { Keys(VK_PAGEDOWN, 2); Keys(VK_PAGEUP); }, [] { return View{V(), V(), 0, 0}; }},
+    {"PageUpStopsAtTop", [] { Keys(VK_PAGEDOWN); Keys(VK_UP, 2); Keys(VK_PAGEUP); }, [] { return View{0, 0, 0, 0}; }},
+    {"RightPastEdgeScrollsOneColumn", [] { Keys(VK_RIGHT, W()); }, [] { return View{0, 0, 1, W()}; }},
+    {"LeftAtFirstColumn", [] { Keys(VK_LEFT); }, [] { return View{0, 0, 0, 0}; }},
+    {"LeftAtLeftEdgeScrollsOneColumn", [] { Keys(VK_RIGHT, W() + 1); Keys(VK_LEFT, W()); },
+     [] { return View{0, 0, 1, 1}; }},
+    {"EndOnLongLine", [] { Keys(VK_END); }, [] { return View{0, 0, 200 - W() + 1, 200}; }},
+    {"HomeAfterEnd", [] { Keys(VK_END); Keys(VK_HOME); }, [] { return View{0, 0, 0, 0}; }},
+    {"EndOnShortLineScrollsBack", [] { Keys(VK_END); Keys(VK_DOWN); Keys(VK_END); }, [] { return View{0, 1, 3, 3}; }},
+    {"RightStopsAtColumn252", [] { Keys(VK_RIGHT, 300); }, [] { return View{0, 0, 253 - W(), 252}; }},
+    {"EnterOnLastVisibleRowScrolls", [] { Keys(VK_DOWN, V() - 1); HeadlessText("\r"); }, [] { return View{1, V(), 0, 0}; }},
+    {"BackspaceAtTopRowScrollsUp", [] { Keys(VK_PAGEDOWN); Keys(VK_INSERT); HeadlessText("\b"); },
+     [] { return View{V() - 1, V() - 1, 200 - W() + 1, 200}; }},
+};
+
+class ScrollTest : public EditorTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+// After the keys: the view, the cursor, the caret in the cursor cell, the
+// sliders at the view, and the screen showing the document from there.
+void ExpectViewShown(const View& expected) {
+    EXPECT_EQ((View{topLine, curLine, leftCol, curCol}), expected);
+    SHORT line = -1, col = -1;
+    EXPECT_TRUE(CaretCell(&line, &col));
+    EXPECT_EQ(line, curLine);
+    EXPECT_EQ(col, curCol);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(hwndVScroll, SBM_QUERYPOS, MPVOID, MPVOID))), topLine);
+    EXPECT_EQ(SHORT(SHORT1FROMMR(WinSendMsg(hwndHScroll, SBM_QUERYPOS, MPVOID, MPVOID))), leftCol);
+    ExpectScreenShowsDocument();
+}
+
+TEST_P(ScrollTest, ViewFollowsCursor) {
+    const ScrollCase& c = GetParam();
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    int code = Run({"n.txt"}, Script{
+        [&] {
+            ASSERT_GT(V(), 5);
+            ASSERT_LT(W(), 200);
+            c.keys();
+        },
+        [&] {
+            ExpectViewShown(c.expected());
+            HeadlessCloseWindow();
+        },
+        [] { if (LastMessage() == "File Unsaved; Save?") AnswerNo(); },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScrollTest, ::testing::ValuesIn(scrollCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void SendVScroll(USHORT code, SHORT pos = 0) {
+    WinSendMsg(hwndClient, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(pos, code));
+}
+
+// Dragging the slider moves nothing until it is let go.
+TEST_F(EditorTest, SliderMovesViewOnlyWhenReleased) {
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    Run({"n.txt"}, Script{
+        [] {
+            HeadlessKey(VK_DOWN);
+            SendVScroll(SB_SLIDERTRACK, 40);
+            EXPECT_EQ(topLine, 0);
+            SendVScroll(SB_SLIDERPOSITION, 40);
+            ExpectViewShown(View{40, 41, 0, 0});
+            SendVScroll(SB_SLIDERPOSITION, 10);
+            ExpectViewShown(View{10, 11, 0, 0});
+            SendVScroll(SB_ENDSCROLL, 0);
+            ExpectViewShown(View{10, 11, 0, 0});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// A jump across thousands of lines is farther than 16 bits of pixels.
+TEST_F(EditorTest, SliderJumpAcrossWholeDocument) {
+    WriteFile("n.txt", CrLf(NumberedLines(4096)));
+    Run({"n.txt"}, Script{
+        [] {
+            SendVScroll(SB_SLIDERPOSITION, 4096);
+            ExpectViewShown(View{4096 - V(), 4096 - V(), 0, 0});
+            SendVScroll(SB_SLIDERPOSITION, 0);
+            ExpectViewShown(View{0, 0, 0, 0});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// The vertical bar is enabled exactly when the document is longer than the
+// window, and follows the line count.
+TEST_F(EditorTest, VerticalBarFollowsLineCount) {
+    WriteFile("a.txt", CrLf({"a", "b"}));
+    Run({"a.txt"}, Script{
+        [] {
+            EXPECT_FALSE(WinIsWindowEnabled(hwndVScroll));
+            EXPECT_TRUE(WinIsWindowEnabled(hwndHScroll));
+            EXPECT_EQ(maxTopLine, 0);
+            HeadlessText(std::string(size_t(V()), '\r'));
+        },
+        [] {
+            EXPECT_TRUE(WinIsWindowEnabled(hwndVScroll));
+            EXPECT_EQ(maxTopLine, 2);
+            EXPECT_EQ(LONG(WinSendMsg(hwndVScroll, SBM_QUERYRANGE, MPVOID, MPVOID)), LONG(MPFROM2SHORT(0, 2)));
+            HeadlessKey(VK_UP);
+            HeadlessKey(VK_F9);
+            HeadlessKey(VK_F9);
+        },
+        [] {
+            EXPECT_FALSE(WinIsWindowEnabled(hwndVScroll));
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+}
+
+// Making the window smaller keeps the cursor in view: its line becomes the
+// bottom row and its column the last one, and the window is painted anew.
+int smallRows, smallColumns;
+
+TEST_F(EditorTest, ResizeKeepsCursorInView) {
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    Run({"n.txt"}, Script{
+        [] {
+            ASSERT_GT(V(), 21);
+            ASSERT_GT(W(), 51);
+            for (int i = 0; i < 20; i++) HeadlessKey(VK_DOWN);
+            for (int i = 0; i < 50; i++) HeadlessKey(VK_RIGHT);
+        },
+        [] {
+            ExpectViewShown(View{0, 20, 0, 50});
+            HeadlessResize(HeadlessWidth() / 2, HeadlessHeight() / 2);
+        },
+        [] {
+            ASSERT_LT(V(), 20);
+            ASSERT_LT(W(), 50);
+            smallRows = V();
+            smallColumns = W();
+            ExpectViewShown(View{20 - V() + 1, 20, 50 - W() + 1, 50});
+            EXPECT_EQ(maxLeftCol, 253 - W());
+            EXPECT_EQ(maxTopLine, 100 - V());
+            HeadlessResize(HeadlessWidth() * 2, HeadlessHeight() * 2);
+        },
+        [] {
+            // Larger again: the view stays where it was and is painted anew.
+            ExpectViewShown(View{20 - smallRows + 1, 20, 50 - smallColumns + 1, 50});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// A window wide enough for every column cannot scroll sideways.
+TEST_F(EditorTest, WindowWiderThanLongestLine) {
+    WriteFile("n.txt", CrLf(NumberedLines(3)));
+    Run({"n.txt"}, Script{
+        [] { HeadlessResize(CourierCell().cx * 260 + 100, HeadlessHeight()); },
+        [] {
+            ASSERT_GE(W(), 253);
+            EXPECT_EQ(maxLeftCol, 0);
+            HeadlessKey(VK_END);
+        },
+        [] {
+            ExpectViewShown(View{0, 0, 0, 200});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// A window too low for one whole row still takes keys without harm.
+TEST_F(EditorTest, WindowWithoutWholeRow) {
+    WriteFile("n.txt", CrLf(NumberedLines(3)));
+    Run({"n.txt"}, Script{
+        [] { HeadlessResize(HeadlessWidth(), HeadlessHeight() - ClientOnDesktop().yTop + ClientOnDesktop().yBottom + CourierCell().cy / 2); },
+        [] {
+            EXPECT_EQ(VisibleLines(), 0);
+            HeadlessKey(VK_DOWN);
+            HeadlessKey(VK_PAGEDOWN);
+            HeadlessText("ab\r");
+            HeadlessKey(VK_UP);
+        },
+        [] {
+            EXPECT_LE(curLine, lastLine);
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+}
+
+}  // namespace
