@@ -62,13 +62,13 @@ static constexpr uint32_t kSystemColors[17] = {
 };
 
 bool ColorValid(LONG color) {
-    if (color & 0x01000000L) return (color & ~0x01FFFFFFL) == 0;
+    if (color >= 0 && (color & 0x01000000L)) return (color & ~0x01FFFFFFL) == 0;
     if (color >= CLR_FALSE && color <= CLR_PALEGRAY) return true;
     return color <= SYSCLR_WINDOW && color >= SYSCLR_ENTRYFIELD;
 }
 
 uint32_t ResolveColor(LONG color) {
-    if (color & 0x01000000L) return static_cast<uint32_t>(color) & 0xFFFFFF;
+    if (color >= 0 && (color & 0x01000000L)) return static_cast<uint32_t>(color) & 0xFFFFFF;
     if (color >= CLR_BACKGROUND && color <= CLR_PALEGRAY) return kPalette[color];
     switch (color) {
         case CLR_WHITE: case CLR_TRUE: return 0xFFFFFF;
