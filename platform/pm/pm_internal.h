@@ -39,4 +39,36 @@ void SetHostTitle(PCSZ cp850);
 // inside it (set by WinSetAccelTable).
 HACCEL QueryAccel(HWND hwndFrame);
 
+// The text the window manager keeps for a window (WinQueryWindowText reads
+// it). A control that edits its own text (the entry field) stores it here
+// without the WM_SETWINDOWPARAMS that WinSetWindowText sends; length < 0
+// means up to the NUL.
+PCSZ WindowText(HWND hwnd);
+bool StoreWindowText(HWND hwnd, PCSZ text, LONG length);
+
+// How the window manager behaves where the controls depend on it:
+// - WinCreateWindow sends WM_CREATE, then WM_SIZE (mp1 0,0; mp2 cx,cy) when
+//   the window was given a non-zero size, and shows a WS_VISIBLE window
+//   without WM_SHOW. WinSetWindowPos sends WM_SIZE (mp1 old, mp2 new size)
+//   when the size changes, then WM_MOVE when the position changes, and
+//   repaints the whole window.
+// - WinSetWindowText stores the text, then sends WM_SETWINDOWPARAMS with mp1
+//   the stored text (PCSZ); the main frame's text is also the host's title.
+// - A second press of a button on the same window within SV_DBLCLKTIME ms
+//   and SV_CXDBLCLK/SV_CYDBLCLK pixels arrives as WM_BUTTONnDBLCLK in place
+//   of WM_BUTTONnDOWN. Mouse messages: mp1 MPFROM2SHORT(x, y) in window
+//   coordinates, mp2 MPFROM2SHORT(0, KC_SHIFT/KC_CTRL/KC_ALT held).
+// - No mouse or key input reaches a window that is disabled or lies in a
+//   disabled window, nor any window of a top-level window inside which a
+//   disabled window owns a showing top-level window (a modal dialog's owner).
+// - WinDefWindowProc passes WM_CHAR, WM_HELP and PMM_MOUSEWHEEL of a child
+//   window to its owner, or to its parent when it has no owner; top-level
+//   windows keep them.
+// - With the focus in a top-level window that has no FID_MENU child (a
+//   dialog, a pull-down), F10, Alt and Alt+letter arrive as plain WM_CHAR.
+// - System values: SV_CXVSCROLL = SV_CYHSCROLL = 16; SV_CYMENU is the system
+//   font's cell height + 6. The host window starts 80 x 25 Courier cells
+//   plus SV_CXVSCROLL wide and SV_CYMENU + SV_CYHSCROLL high.
+// - Window words hold a pointer in sizeof(PVOID) bytes (8 on this host).
+
 }  // namespace pm

@@ -1,0 +1,108 @@
+// Start and end: the anchor block, the host window and the message queue.
+#include <cstdio>
+
+#include "window_table.h"
+
+namespace {
+
+constexpr HAB kHab = 1;
+constexpr HMQ kHmq = 1;
+
+// The host window starts with room for 80 x 25 cells of the editor's font,
+// plus the vertical scroll bar beside them and the menu bar and horizontal
+// scroll bar above and below them.
+void InitialHostSize(LONG* cx, LONG* cy) {
+    FONTMETRICS fm{};
+    gpi::QueryMetrics(gpi::FixedFont(), &fm);
+    LONG cxChar = fm.lAveCharWidth > 0 ? fm.lAveCharWidth : 8;
+    LONG cyChar = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
+    *cx = 80 * cxChar + pm::SysValue(SV_CXVSCROLL);
+    *cy = 25 * cyChar + pm::SysValue(SV_CYMENU) + pm::SysValue(SV_CYHSCROLL);
+}
+
+std::unique_ptr<pm::Window> MakeRoot(HWND hwnd, bool visible) {
+    auto w = std::make_unique<pm::Window>();
+    w->hwnd = hwnd;
+    w->proc = pm::DesktopWindowProc;
+    w->style = visible ? WS_VISIBLE : 0;
+    return w;
+}
+
+void ResetAll() {
+    pm::State& s = pm::S();
+    pm::ResetCaret();
+    pm::ResetTimers();
+    pm::ResetPaint();
+    pm::ResetInput();
+    pm::ResetAccel();
+    pm::ResetText();
+    pm::ClearWindowTable();
+    s.posted.clear();
+    s.input.clear();
+    s.focus = s.active = s.capture = s.mainFrame = s.focusBeforeHostLeft = NULLHANDLE;
+    s.hmq = NULLHANDLE;
+    s.desktop.reset();
+    s.object.reset();
+    s.classes.clear();
+}
+
+}  // namespace
+
+HAB WinInitialize(USHORT /*fsOptions*/) {
+    pm::State& s = pm::S();
+    if (s.initialized) return kHab;
+    LONG cx, cy;
+    InitialHostSize(&cx, &cy);
+    std::string error;
+    if (!host::Open(cx, cy, &error)) {
+        std::fprintf(stderr, "velmar: cannot open the display: %s\n",
+                     error.empty() ? "no reason given" : error.c_str());
+        return NULLHANDLE;
+    }
+    host::Size(&cx, &cy);
+    gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    s.desktop = MakeRoot(HWND_DESKTOP, true);
+    s.desktop->cx = cx;
+    s.desktop->cy = cy;
+    s.object = MakeRoot(HWND_OBJECT, false);
+    s.initialized = true;
+    s.framebufferDirty = true;
+    pm::RegisterBuiltinClasses();
+    s.desktop->invalid = gpi::Region(RECTL{0, 0, cx, cy});
+    return kHab;
+}
+
+BOOL WinTerminate(HAB hab) {
+    pm::State& s = pm::S();
+    if (!s.initialized || hab != kHab) return FALSE;
+    // Top-level windows first (their owned windows go with them), then any
+    // window left under the object window.
+    while (s.desktop && !s.desktop->children.empty()) {
+        HWND top = s.desktop->children.back();
+        if (!WinDestroyWindow(top)) break;
+    }
+    while (s.object && !s.object->children.empty()) {
+        HWND top = s.object->children.back();
+        if (!WinDestroyWindow(top)) break;
+    }
+    ResetAll();
+    s.initialized = false;
+    host::Close();
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, SHORT cmsg) {
+    pm::State& s = pm::S();
+    if (!s.initialized || hab != kHab || s.hmq) return NULLHANDLE;
+    s.hmq = kHmq;
+    s.queueLimit = cmsg > 0 ? static_cast<size_t>(cmsg) : 1024;
+    return s.hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+    pm::State& s = pm::S();
+    if (!s.initialized || !s.hmq || hmq != s.hmq) return FALSE;
+    s.posted.clear();
+    s.hmq = NULLHANDLE;
+    return TRUE;
+}

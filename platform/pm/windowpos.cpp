@@ -1,0 +1,209 @@
+// Position, size, z-order, showing and enabling windows: WinSetWindowPos,
+// WinShowWindow, WinEnableWindow and what they repaint.
+//
+// A change repaints the whole window that moved or changed size, and the part
+// of the windows beneath that it uncovered; a WS_SAVEBITS window that goes
+// away puts back the pixels it covered instead.
+#include <algorithm>
+
+#include "window_table.h"
+
+namespace pm {
+
+namespace {
+
+void ClearInvalidTree(Window* w) {
+    w->invalid.Clear();
+    for (HWND h : w->children)
+        if (Window* c = Lookup(h)) ClearInvalidTree(c);
+}
+
+void InvalidateWhole(Window* w) {
+    InvalidateRegion(w, gpi::Region(WindowRect(w)), TRUE);
+}
+
+// Moves hwnd within its parent's child list; true when the order changed.
+bool Reorder(Window* w, HWND behind) {
+    Window* p = Lookup(w->parent);
+    if (!p) return false;
+    std::vector<HWND> order = p->children;
+    auto it = std::find(order.begin(), order.end(), w->hwnd);
+    if (it == order.end()) return false;
+    order.erase(it);
+    if (behind == HWND_BOTTOM) {
+        order.insert(order.begin(), w->hwnd);
+    } else {
+        auto at = std::find(order.begin(), order.end(), behind);
+        if (behind == HWND_TOP || at == order.end()) order.push_back(w->hwnd);
+        else order.insert(at, w->hwnd);  // just below the named sibling
+    }
+    if (order == p->children) return false;
+    p->children = order;
+    return true;
+}
+
+void CaptureGoing(HWND subtree) {
+    if (S().capture && IsInside(S().capture, subtree)) S().capture = NULLHANDLE;
+}
+
+}  // namespace
+
+void ShowWindowInternal(Window* w, bool show, bool redraw, bool notify) {
+    HWND h = w->hwnd;
+    if (show) {
+        if (w->style & WS_VISIBLE) return;
+        Window* p = Lookup(w->parent);
+        bool parentShowing = p && IsShowing(p);
+        if (parentShowing && redraw) SaveBitsUnder(w);
+        CaretHide();
+        w->style |= WS_VISIBLE;
+        if (parentShowing && redraw) {
+            gpi::Region area(DesktopRect(w));
+            NoteChangeBeneath(h, area);
+            InvalidateWhole(w);
+        }
+        CaretShow();
+        if (notify) WinSendMsg(h, WM_SHOW, MPFROMSHORT(TRUE), 0);
+        return;
+    }
+    if (!(w->style & WS_VISIBLE)) return;
+    MoveFocusOutOf(h);
+    w = Lookup(h);
+    if (!w) return;
+    CaptureGoing(h);
+    bool wasShowing = IsShowing(w);
+    gpi::Region was = wasShowing ? VisibleRegion(w, false) : gpi::Region();
+    CaretHide();
+    w->style &= ~WS_VISIBLE;
+    ClearInvalidTree(w);
+    if (wasShowing && redraw) {
+        NoteChangeBeneath(h, was);
+        if (!RestoreBitsUnder(w, was)) InvalidateDesktopArea(was);
+    } else {
+        w->bitsValid = false;
+        w->bits.clear();
+    }
+    CaretShow();
+    if (notify) WinSendMsg(h, WM_SHOW, MPFROMSHORT(FALSE), 0);
+}
+
+// Brings a top-level window to the top of the desktop's windows; the windows
+// it owns (its dialogs, its pull-down menus) stay above it.
+void RaiseTopLevel(HWND topLevel) {
+    Window* d = S().desktop.get();
+    Window* t = Lookup(topLevel);
+    if (!d || !t || t->parent != HWND_DESKTOP) return;
+    std::vector<HWND> owned{topLevel};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (HWND h : d->children) {
+            Window* c = Lookup(h);
+            if (!c || std::find(owned.begin(), owned.end(), h) != owned.end()) continue;
+            for (HWND o : owned) {
+                if (c->owner && IsInside(c->owner, o)) {
+                    owned.push_back(h);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<HWND> order, lifted;
+    for (HWND h : d->children) {
+        if (std::find(owned.begin(), owned.end(), h) == owned.end()) order.push_back(h);
+        else lifted.push_back(h);
+    }
+    order.insert(order.end(), lifted.begin(), lifted.end());
+    if (order == d->children) return;
+    CaretHide();
+    d->children = order;
+    for (HWND h : lifted) {
+        Window* c = Lookup(h);
+        if (c && IsShowing(c)) {
+            NoteChangeBeneath(h, gpi::Region(DesktopRect(c)));
+            InvalidateWhole(c);
+        }
+    }
+    CaretShow();
+}
+
+}  // namespace pm
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs) {
+    pm::Window* w = pm::Lookup(hwnd);
+    if (!w || pm::IsRoot(w)) return FALSE;
+    bool redraw = !(fs & SWP_NOREDRAW);
+    LONG oldCx = w->cx, oldCy = w->cy;
+    LONG newCx = std::max<LONG>(cx, 0), newCy = std::max<LONG>(cy, 0);
+    bool sized = (fs & SWP_SIZE) && (newCx != w->cx || newCy != w->cy);
+    bool moved = (fs & SWP_MOVE) && (x != w->x || y != w->y);
+    bool showing = pm::IsShowing(w);
+    gpi::Region oldVis = showing ? pm::VisibleRegion(w, false) : gpi::Region();
+    bool restacked = false;
+
+    if (sized || moved || (fs & SWP_ZORDER)) {
+        pm::CaretHide();
+        if (sized) {
+            w->cx = newCx;
+            w->cy = newCy;
+            w->invalid.Intersect(pm::WindowRect(w));
+        }
+        if (moved) {
+            w->x = x;
+            w->y = y;
+        }
+        if (fs & SWP_ZORDER) restacked = pm::Reorder(w, hwndInsertBehind);
+        if (showing && redraw && (sized || moved || restacked)) {
+            gpi::Region changed = oldVis;
+            changed.Add(pm::DesktopRect(w));
+            pm::NoteChangeBeneath(hwnd, changed);
+            if (!((sized || moved) && pm::RestoreBitsUnder(w, oldVis))) pm::InvalidateDesktopArea(oldVis);
+            pm::InvalidateRegion(w, gpi::Region(pm::WindowRect(w)), TRUE);
+        } else if (sized || moved) {
+            w->bitsValid = false;
+            w->bits.clear();
+        }
+        pm::CaretShow();
+    }
+    if (sized) WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy));
+    if (moved && pm::Lookup(hwnd)) WinSendMsg(hwnd, WM_MOVE, 0, 0);
+    if ((w = pm::Lookup(hwnd)) && (fs & (SWP_SHOW | SWP_HIDE)))
+        pm::ShowWindowInternal(w, (fs & SWP_SHOW) != 0, redraw);
+    if ((fs & SWP_ACTIVATE) && pm::Lookup(hwnd)) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+    return pm::Lookup(hwnd) ? TRUE : FALSE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+    pm::Window* w = pm::Lookup(hwnd);
+    if (!w || pm::IsRoot(w)) return FALSE;
+    pm::ShowWindowInternal(w, fShow != FALSE, true);
+    return TRUE;
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+    pm::Window* w = pm::Lookup(hwnd);
+    return w && pm::IsShowing(w) ? TRUE : FALSE;
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+    pm::Window* w = pm::Lookup(hwnd);
+    if (!w || pm::IsRoot(w)) return FALSE;
+    bool enabled = !(w->style & WS_DISABLED);
+    if (enabled == (fEnable != FALSE)) return TRUE;
+    if (fEnable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        if (pm::S().capture && pm::IsInside(pm::S().capture, hwnd)) pm::S().capture = NULLHANDLE;
+    }
+    WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), 0);
+    // Controls look different when disabled.
+    if ((w = pm::Lookup(hwnd))) pm::InvalidateRegion(w, gpi::Region(pm::WindowRect(w)), FALSE);
+    return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd) {
+    pm::Window* w = pm::Lookup(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}

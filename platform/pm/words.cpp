@@ -1,0 +1,52 @@
+// Window words: the class's cbWindowData bytes per window, addressed by byte
+// offset. Reads and writes outside them fail rather than touch other memory.
+#include <cstring>
+
+#include "window_table.h"
+
+namespace {
+
+template <typename T>
+bool ReadWord(HWND hwnd, SHORT index, T* out) {
+    pm::Window* w = pm::Lookup(hwnd);
+    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(T) > w->words.size()) return false;
+    std::memcpy(out, w->words.data() + index, sizeof(T));
+    return true;
+}
+
+template <typename T>
+bool WriteWord(HWND hwnd, SHORT index, T value) {
+    pm::Window* w = pm::Lookup(hwnd);
+    if (!w || index < 0 || static_cast<size_t>(index) + sizeof(T) > w->words.size()) return false;
+    std::memcpy(w->words.data() + index, &value, sizeof(T));
+    return true;
+}
+
+}  // namespace
+
+USHORT WinQueryWindowUShort(HWND hwnd, SHORT index) {
+    USHORT v = 0;
+    return ReadWord(hwnd, index, &v) ? v : 0;
+}
+
+BOOL WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us) {
+    return WriteWord(hwnd, index, us) ? TRUE : FALSE;
+}
+
+ULONG WinQueryWindowULong(HWND hwnd, SHORT index) {
+    ULONG v = 0;
+    return ReadWord(hwnd, index, &v) ? v : 0;
+}
+
+BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
+    return WriteWord(hwnd, index, ul) ? TRUE : FALSE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
+    PVOID p = nullptr;
+    return ReadWord(hwnd, index, &p) ? p : nullptr;
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p) {
+    return WriteWord(hwnd, index, p) ? TRUE : FALSE;
+}
