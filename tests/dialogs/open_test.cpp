@@ -1,0 +1,363 @@
+// The Open dialog: the list of drives, directories and text files, clicks
+// and double clicks in it, and opening by name, with what the user then sees.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "dialog_steps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr USHORT IDE_NAME = 260, IDT_DIR = 261, IDL_FILES = 262;
+
+// The drive the test maps to a folder of its own.
+constexpr USHORT DRIVE_D = 4;
+
+// A tree with names of every kind. Only .TXT and .C files are listed; the
+// volume shows every name in upper case.
+class OpenTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        WriteFile("Notes.txt", CrLf({"first note", "second note"}));
+        WriteFile("main.c", CrLf({"int main;"}));
+        WriteFile("Data.Txt", CrLf({"data"}));
+        WriteFile("MAIN.H", "");
+        WriteFile("README", "");
+        WriteFile("notes.txt.bak", "");
+        WriteFile(".hidden.txt", "");
+        fs::create_directories(PathOf("src/deep"));
+        WriteFile("src/inner.c", CrLf({"inner"}));
+        // D: is a hidden folder of the tree, so it is not listed as a directory.
+        fs::create_directories(PathOf(".drive-d/sub"));
+        WriteFile(".drive-d/on-d.txt", CrLf({"on drive d"}));
+        ASSERT_EQ(DosSetDriveMapping(DRIVE_D, PathOf(".drive-d").c_str()), NO_ERROR);
+    }
+
+    // The test folder as the platform names it: C:, upper case, backslashes.
+    std::string PlatformDir(const std::string& sub = "") const {
+        std::string name = "C:" + dir + (sub.empty() ? "" : "/" + sub);
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::toupper(c)); });
+        return name;
+    }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> items) {
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// Opens the dialog with F3.
+Step OpenDialog() {
+    return [] { HeadlessKey(VK_F3); };
+}
+
+Step CloseEditor() {
+    return [] { HeadlessCloseWindow(); };
+}
+
+TEST_F(OpenTest, ListsDrivesDirectoriesAndTextFilesSortedByText) {
+    int code = Run({}, Script{
+        OpenDialog(),
+        [&] {
+            ASSERT_TRUE(DialogShows(IDL_FILES));
+            std::vector<std::string> expected = Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT"});
+            EXPECT_EQ(ListItems(), expected);
+            // Seven items fit into the list: all of them are drawn.
+            for (const auto& item : expected) EXPECT_TRUE(OnScreen(item)) << item;
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            EXPECT_TRUE(OnScreen(PlatformDir()));
+            EXPECT_TRUE(OnScreen("Open File Name:"));
+            EXPECT_TRUE(OnScreen("Current Directory:"));
+            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_FALSE(ControlEnabled(DID_OK));
+            if (const char* shots = std::getenv("VELMAR_SCREENSHOTS"))
+                HeadlessSavePng(std::string(shots) + "/open-dialog.png");
+            HeadlessKey(VK_ESC);
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A click on a file puts its name into the field and enables Open; a click
+// on a directory or a drive clears the field.
+TEST_F(OpenTest, ClickFillsOrClearsTheName) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { ClickOn("NOTES.TXT"); },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "NOTES.TXT");
+            EXPECT_TRUE(ControlEnabled(DID_OK));
+            ClickOn("[SRC]");
+        },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_FALSE(ControlEnabled(DID_OK));
+            ClickOn("MAIN.C");
+        },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "MAIN.C");
+            ClickOn("[-D-]");
+        },
+        [&] {
+            EXPECT_EQ(ControlText(IDE_NAME), "");
+            // A click only selects: the directory is unchanged.
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            HeadlessKey(VK_ESC);
+        },
+        CloseEditor(),
+    });
+}
+
+TEST_F(OpenTest, DoubleClickOnDirectoryChangesIntoIt) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { DoubleClickOn("[SRC]"); },
+        [&] {
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("src"));
+            EXPECT_TRUE(OnScreen(PlatformDir("src")));
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[DEEP]", "INNER.C"}));
+            EXPECT_TRUE(OnScreen("INNER.C"));
+            EXPECT_FALSE(OnScreen("NOTES.TXT"));
+            DoubleClickOn("[..]");
+        },
+        [&] {
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT"}));
+            HeadlessKey(VK_ESC);
+        },
+        CloseEditor(),
+    });
+}
+
+TEST_F(OpenTest, DoubleClickOnDriveSelectsIt) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { DoubleClickOn("[-D-]"); },
+        [] {
+            EXPECT_EQ(ControlText(IDT_DIR), "D:\\");
+            EXPECT_TRUE(OnScreen("D:\\"));
+            // A drive's root has no parent entry.
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[SUB]", "ON-D.TXT"}));
+            DoubleClickOn("ON-D.TXT");
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - ON-D.TXT");
+            EXPECT_STREQ(szFileName, "D:\\ON-D.TXT");
+            EXPECT_EQ(ScreenRow(0, 10), "on drive d");
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// Double click on a file opens it and closes the dialog: the file is shown
+// from its start, the title names it, and it is not modified.
+TEST_F(OpenTest, DoubleClickOnFileOpensIt) {
+    WriteFile("long.txt", CrLf(std::vector<std::string>(300, "filler")));
+    int code = Run({"long.txt"}, Script{
+        // Move cursor and view away from the start first.
+        [] { HeadlessKey(VK_PAGEDOWN); HeadlessKey(VK_PAGEDOWN); HeadlessKey(VK_END); },
+        [] {
+            EXPECT_GT(topLine, 0);
+            HeadlessKey(VK_F3);
+        },
+        [] { DoubleClickOn("NOTES.TXT"); },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir("NOTES.TXT"));
+            EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"first note", "second note"}));
+            EXPECT_FALSE(fDirty);
+            EXPECT_EQ(curLine, 0);
+            EXPECT_EQ(curCol, 0);
+            EXPECT_EQ(topLine, 0);
+            EXPECT_EQ(leftCol, 0);
+            EXPECT_EQ(SliderPos(hwndVScroll), 0);
+            ExpectScreenShowsDocument();
+            SHORT line, col;
+            EXPECT_TRUE(CaretCell(&line, &col));
+            EXPECT_EQ(line, 0);
+            EXPECT_EQ(col, 0);
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Typing a name and pressing Enter opens it as typed, relative to the
+// current directory.
+TEST_F(OpenTest, TypedNameOpensOnEnter) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { HeadlessText("src\\inner.c"); },
+        [] {
+            EXPECT_TRUE(ControlEnabled(DID_OK));
+            HeadlessText("\r");
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - INNER.C");
+            // Only the last component is shown, and stored, in upper case.
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\src\\INNER.C");
+            EXPECT_EQ(ScreenRow(0, 6), "inner ");
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// A name that does not exist: the error, then an empty untitled document.
+TEST_F(OpenTest, MissingNameLeavesEmptyUntitledDocument) {
+    Run({"Notes.txt"}, Script{
+        OpenDialog(),
+        [] { HeadlessText("missing.txt\r"); },
+        [] {
+            EXPECT_EQ(LastMessage(), "Error -- Cannot Read File");
+            EXPECT_EQ(HeadlessMessageBoxes().back().caption, "Velmar");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0030);
+            AnswerOk();
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            EXPECT_STREQ(szFileName, "");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            EXPECT_FALSE(fDirty);
+            ExpectScreenShowsDocument();
+            EXPECT_FALSE(FileExists("missing.txt"));
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// With unsaved changes Open asks first: Yes saves them, No drops them; the
+// other file is opened either way.
+struct UnsavedCase {
+    const char* name;
+    bool answerYes;
+    std::vector<std::string> notesAfter;
+};
+
+class OpenUnsavedTest : public OpenTest, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(OpenUnsavedTest, AsksBeforeReplacingTheDocument) {
+    const UnsavedCase& c = GetParam();
+    int code = Run({"Notes.txt"}, Script{
+        [] { HeadlessText("X"); },
+        OpenDialog(),
+        [] { DoubleClickOn("MAIN.C"); },
+        [&] {
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0014);
+            // Nothing is replaced before the answer.
+            EXPECT_EQ(DocumentLine(0), "Xfirst note");
+            c.answerYes ? AnswerYes() : AnswerNo();
+        },
+        [&] {
+            EXPECT_EQ(MessageCount(), 1u);
+            EXPECT_EQ(ReadFile("Notes.txt"), CrLf(c.notesAfter));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - MAIN.C");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{"int main;"});
+            EXPECT_FALSE(fDirty);
+            ExpectScreenShowsDocument();
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Open, OpenUnsavedTest,
+                         ::testing::Values(UnsavedCase{"Yes", true, {"Xfirst note", "second note"}},
+                                           UnsavedCase{"No", false, {"first note", "second note"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenTest, CancelLeavesTheDocument) {
+    Run({"Notes.txt"}, Script{
+        [] { HeadlessText("X"); },
+        OpenDialog(),
+        [] { HeadlessText("main.c"); },
+        [] { HeadlessKey(VK_ESC); },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(DocumentLine(0), "Xfirst note");
+            EXPECT_TRUE(fDirty);
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+}
+
+// Host names longer than 8.3 are listed whole and open as listed, even where
+// the first 16 characters are the same as another file's.
+TEST_F(OpenTest, LongNamesAreListedAndOpenWhole) {
+    WriteFile("Quarterly-Report-North.txt", CrLf({"north"}));
+    WriteFile("Quarterly-Report-South.txt", CrLf({"south"}));
+    Run({}, Script{
+        OpenDialog(),
+        [] {
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT",
+                                           "QUARTERLY-REPORT-NORTH.TXT", "QUARTERLY-REPORT-SOUTH.TXT"}));
+            // Tab to the list, then its first item and four down.
+            HeadlessKey(VK_TAB);
+            HeadlessKey(VK_HOME);
+            for (int i = 0; i < 4; i++) HeadlessKey(VK_DOWN);
+        },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "QUARTERLY-REPORT-SOUTH.TXT");
+            // Enter on the item opens it.
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - QUARTERLY-REPORT-SOUTH.TXT");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{"south"});
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// A name no full path of 127 characters can take is refused like a file that
+// cannot be read, and nothing of it is opened.
+TEST_F(OpenTest, NameTooLongForFullPathIsRefused) {
+    const std::string listed = std::string(150, 'L') + ".TXT";
+    WriteFile(std::string(150, 'L') + ".txt", CrLf({"never shown"}));
+    Run({"Notes.txt"}, Script{
+        OpenDialog(),
+        [&] {
+            auto items = ListItems();
+            ASSERT_GE(items.size(), 2u);
+            EXPECT_EQ(items[1], listed);
+            // Tab to the list, its first item (DATA.TXT), the long name, Enter.
+            HeadlessKey(VK_TAB);
+            HeadlessKey(VK_HOME);
+            HeadlessKey(VK_DOWN);
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_EQ(LastMessage(), "Error -- Cannot Read File");
+            AnswerOk();
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            EXPECT_STREQ(szFileName, "");
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+}  // namespace

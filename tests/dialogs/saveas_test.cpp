@@ -1,0 +1,205 @@
+// The Save As dialog: the accept button, saving under a typed name, failures,
+// and Save As reached from the unsaved-changes question.
+#include <algorithm>
+#include <cctype>
+
+#include "dialog_steps.h"
+
+namespace {
+
+constexpr USHORT IDE_NAME = 257, IDT_DIR = 258;
+
+class SaveAsTest : public EditorTest {
+protected:
+    std::string PlatformDir() const {
+        std::string name = "C:" + dir;
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::toupper(c)); });
+        return name;
+    }
+};
+
+Step SaveAsDialog() {
+    return [] { Command(IDM_SAVEAS); };
+}
+
+// The field starts empty with Save disabled; typing enables it, clearing
+// the field disables it again. The current directory is shown.
+TEST_F(SaveAsTest, SaveIsEnabledExactlyWhileANameIsTyped) {
+    WriteFile("a.txt", CrLf({"abc"}));
+    Run({"a.txt"}, Script{
+        SaveAsDialog(),
+        [&] {
+            ASSERT_TRUE(DialogShows(IDT_DIR));
+            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_FALSE(ControlEnabled(DID_OK));
+            EXPECT_EQ(ControlText(IDT_DIR), "Current Directory: " + PlatformDir());
+            EXPECT_TRUE(OnScreen("Current Directory: " + PlatformDir()));
+            EXPECT_TRUE(OnScreen("Save File As:"));
+            EXPECT_TRUE(OnScreen("Save"));
+            EXPECT_TRUE(OnScreen("Esc=Cancel"));
+            HeadlessText("b");
+        },
+        [] {
+            EXPECT_TRUE(ControlEnabled(DID_OK));
+            HeadlessText("\b");
+        },
+        [] {
+            EXPECT_FALSE(ControlEnabled(DID_OK));
+            // Enter with no name does nothing: the dialog stays.
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_TRUE(DialogShows(IDT_DIR));
+            HeadlessKey(VK_ESC);
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+// Enter saves under the typed name, resolved against the current directory;
+// the title shows it and the document is no longer modified.
+TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
+    int code = Run({}, Script{
+        [] { HeadlessText("hello\rworld"); },
+        SaveAsDialog(),
+        [] { HeadlessText("notes.txt\r"); },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+            EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "world"}));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\NOTES.TXT");
+            EXPECT_FALSE(fDirty);
+            // The document keeps the name: F2 now saves there without asking.
+            HeadlessText("!");
+            HeadlessKey(VK_F2);
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "!world"}));
+}
+
+// The Save button saves as Enter does.
+TEST_F(SaveAsTest, SaveButtonSaves) {
+    Run({}, Script{
+        [] { HeadlessText("x"); },
+        SaveAsDialog(),
+        [] { HeadlessText("b.c"); },
+        [] { ClickControl(DID_OK); },
+        [] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - B.C");
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(ReadFile("b.c"), CrLf({"x"}));
+}
+
+struct FailCase {
+    const char* name;
+    std::string typed;
+};
+
+class SaveAsFailTest : public SaveAsTest, public ::testing::WithParamInterface<FailCase> {};
+
+// A name that cannot be written (a missing directory) or that no full path
+// can take: the error, the dialog closes, name and modified state stay, and
+// no file is written.
+TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
+    const FailCase& c = GetParam();
+    WriteFile("a.txt", CrLf({"abc"}));
+    int code = Run({"a.txt"}, Script{
+        [] { HeadlessText("X"); },
+        SaveAsDialog(),
+        [&] {
+            // Into the field as a user would paste it: typing stops at its limit.
+            WinSetDlgItemText(ActiveDialog(), IDE_NAME, c.typed.c_str());
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_EQ(LastMessage(), "Error -- Cannot Save File");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0030);
+            AnswerOk();
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\A.TXT");
+            EXPECT_TRUE(fDirty);
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("a.txt"), CrLf({"abc"}));
+    EXPECT_FALSE(FileExists("nodir"));
+    EXPECT_FALSE(FileExists(std::string(120, 'n') + ".txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveAs, SaveAsFailTest,
+                         ::testing::Values(FailCase{"MissingDirectory", "nodir\\x.txt"},
+                                           FailCase{"TooLongForFullPath", std::string(120, 'n') + ".txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The field takes at most 128 characters.
+TEST_F(SaveAsTest, FieldHoldsAtMost128Characters) {
+    Run({}, Script{
+        SaveAsDialog(),
+        [] { HeadlessText(std::string(140, 'k')); },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), std::string(128, 'k'));
+            HeadlessKey(VK_ESC);
+        },
+        [] { HeadlessCloseWindow(); },
+    });
+}
+
+// Exit of an untitled document answered Yes brings up Save As; cancelling it
+// writes nothing and asks again, and No then ends without saving.
+TEST_F(SaveAsTest, CancelledFromTheExitQuestion) {
+    int code = Run({}, Script{
+        [] { HeadlessText("draft"); },
+        [] { Command(IDM_EXIT); },
+        [] {
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            AnswerYes();
+        },
+        [] {
+            ASSERT_TRUE(DialogShows(IDT_DIR));
+            HeadlessText("draft.txt");
+            HeadlessKey(VK_ESC);
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(MessageCount(), 2u);
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            AnswerNo();
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(FileExists("draft.txt"));
+    EXPECT_FALSE(FileExists("DRAFT.TXT"));
+}
+
+// Yes, then a name: the document is saved and the program ends.
+TEST_F(SaveAsTest, SavedFromTheExitQuestion) {
+    int code = Run({}, Script{
+        [] { HeadlessText("draft"); },
+        [] { Command(IDM_EXIT); },
+        [] { AnswerYes(); },
+        [] { HeadlessText("draft.txt\r"); },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("draft.txt"), CrLf({"draft"}));
+}
+
+}  // namespace
