@@ -10,14 +10,6 @@
 
 namespace fs = std::filesystem;
 
-// The editor's exit, turned into an exception that Run catches.
-extern "C" [[noreturn]] void __wrap_exit(int code) { throw EditorExited{code}; }
-
-Script operator+(Script a, const Script& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 std::string CrLf(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& line : lines) s += line + "\r\n";
@@ -44,17 +36,8 @@ void EditorTest::TearDown() {
 }
 
 int EditorTest::Run(const std::vector<std::string>& args, Script script) {
-    std::vector<std::string> argStrings = {"velmar"};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    HeadlessSetScript(std::move(script));
     try {
-        return EditorMain(int(argStrings.size()), argv.data());
-    } catch (const EditorExited& e) {
-        return e.code;
+        return RunEditor(args, std::move(script));
     } catch (const HeadlessScriptOver& e) {
         ADD_FAILURE() << e.what() << "; last message box: \"" << LastMessage() << "\"";
         return -1;

@@ -1,29 +1,14 @@
-// Runs the real editor in this process on the headless host, with a script of
-// steps that run whenever it waits for input, and reads back what it showed.
-//
-// The editor ends through the C library's exit; the test programs are linked
-// with --wrap=exit, so that exit throws EditorExited with the code, which Run
-// catches. Each test case runs in a process of its own.
+// The editor's test fixture: runs the real editor (runner.h) in a folder of
+// its own and reads back what it showed. Each test case runs in a process of
+// its own, since the editor's state is program-wide.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/host/headless/headless.h"
-#include "window/editor.h"
-
-struct EditorExited {
-    int code;
-};
-
-using Step = std::function<void()>;
-using Script = std::vector<Step>;
-
-// Appends the steps of b to a.
-Script operator+(Script a, const Script& b);
+#include "runner.h"
 
 // A CR LF file of the given lines.
 std::string CrLf(const std::vector<std::string>& lines);

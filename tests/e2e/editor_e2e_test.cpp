@@ -1,0 +1,191 @@
+// The real velmar binary in a virtual X server: started with a CR LF file,
+// typed into with xdotool, saved with F2, closed with Alt+F4 and the
+// unsaved-changes question answered; the bytes on disk and the window title
+// are what a user would see. Without a display it says so and ends with 1.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int rc = pclose(p);
+    if (status) *status = rc;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+bool HaveProgram(const char* name) {
+    int status = 0;
+    Shell(std::string("command -v ") + name, &status);
+    return status == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Starts a program with its output going to a file; returns its pid.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, const std::string& display,
+            const std::string& logPath) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (log >= 0) {
+        dup2(log, 1);
+        dup2(log, 2);
+    }
+    if (display.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for the process to end; its exit code, or -1 after the timeout.
+int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(20ms);
+    }
+    return -1;
+}
+
+template <typename F>
+bool WaitFor(F condition, std::chrono::milliseconds timeout = 10s) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(25ms);
+    }
+    return condition();
+}
+
+class EditorE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/velmar-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+
+    void TearDown() override {
+        if (editor > 0) {
+            kill(editor, SIGKILL);
+            waitpid(editor, nullptr, 0);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            WaitExit(xvfb, 5s);
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Starts Xvfb on a free display; false when none could be started.
+    bool StartXvfb() {
+        for (int n = 90 + getpid() % 50, tries = 0; tries < 20; n++, tries++) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            display = ":" + std::to_string(n);
+            xvfb = Spawn({"Xvfb", display, "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, "", "",
+                         dir + "/xvfb.log");
+            if (WaitFor([&] { return fs::exists(socket); }, 5s)) return true;
+            kill(xvfb, SIGTERM);
+            WaitExit(xvfb, 2s);
+            xvfb = 0;
+        }
+        return false;
+    }
+
+    std::string X(const std::string& command) { return Shell("DISPLAY=" + display + " " + command); }
+
+    std::string dir, display;
+    pid_t xvfb = 0, editor = 0;
+};
+
+TEST_F(EditorE2E, TypeSaveCloseAnswerYes) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(StartXvfb());
+
+    const std::string original = "first line\r\nsecond line\r\n";
+    std::ofstream(dir + "/e2e.txt", std::ios::binary) << original;
+    editor = Spawn({VELMAR_BINARY, "e2e.txt"}, dir, display, dir + "/velmar.log");
+
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = X("xdotool search --name '^Velmar - E2E.TXT$'");
+        return !window.empty();
+    })) << ReadAll(dir + "/velmar.log");
+    window = window.substr(0, window.find('\n'));
+    EXPECT_EQ(X("xdotool getwindowname " + window), "Velmar - E2E.TXT");
+    X("xdotool windowfocus --sync " + window);
+
+    // Typed at the start of the first line in insert mode, then F2.
+    X("xdotool type --delay 30 'Hi '");
+    X("xdotool key --delay 30 Down End Return");
+    X("xdotool type --delay 30 'new'");
+    X("xdotool key F2");
+    const std::string saved = "Hi first line\r\nsecond line\r\nnew\r\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "/e2e.txt") == saved; }))
+        << "on disk: " << ReadAll(dir + "/e2e.txt");
+
+    if (const char* shot = getenv("VELMAR_E2E_SHOT")) X(std::string("import -window root ") + shot);
+
+    // More typing, then closing asks; Yes (Enter, the first button) saves.
+    X("xdotool type --delay 30 '!'");
+    X("xdotool key alt+F4");
+    std::this_thread::sleep_for(300ms);
+    if (const char* shot = getenv("VELMAR_E2E_PROMPT_SHOT")) X(std::string("import -window root ") + shot);
+    X("xdotool key Return");
+    int code = WaitExit(editor, 10s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 0) << ReadAll(dir + "/velmar.log");
+    EXPECT_EQ(ReadAll(dir + "/e2e.txt"), "Hi first line\r\nsecond line\r\nnew!\r\n");
+}
+
+// With no display to open, the program says why and ends with exit code 1.
+TEST_F(EditorE2E, NoDisplayEndsWithOne) {
+    std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";
+    editor = Spawn({VELMAR_BINARY, "a.txt"}, dir, "", dir + "/velmar.log");
+    int code = WaitExit(editor, 20s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(ReadAll(dir + "/velmar.log").empty());
+    EXPECT_EQ(ReadAll(dir + "/a.txt"), "abc\r\n");
+}
+
+}  // namespace
