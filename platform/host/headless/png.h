@@ -1,0 +1,12 @@
+// A PNG writer small enough to need no library: 8-bit RGB, stored (not
+// compressed) deflate blocks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gpi.h"
+
+// Writes the surface to `path` through a temporary file renamed over it, so
+// a failed write never leaves half an image. False when it cannot be written.
+bool WritePng(const std::string& path, const gpi::Surface& surface);

@@ -1,0 +1,139 @@
+// Reading the headless screen: PNG snapshots, text in character cells, and
+// text of the system font anywhere on the desktop.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+
+#include "gpi.h"
+#include "headless.h"
+#include "png.h"
+
+namespace {
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return d;
+}
+
+// The order in which bytes are tried: the printable ones first, so that a
+// symbol that two bytes share (the pilcrow, the section sign) reads as the
+// ordinary character.
+std::array<UCHAR, 255> ReadOrder() {
+    std::array<UCHAR, 255> order{};
+    size_t n = 0;
+    for (int b = 0x20; b <= 0xFE; ++b)
+        if (b != 0x7F) order[n++] = static_cast<UCHAR>(b);
+    for (int b = 0x01; b < 0x20; ++b) order[n++] = static_cast<UCHAR>(b);
+    order[n++] = 0x7F;
+    order[n++] = 0xFF;
+    return order;
+}
+
+// Rounding of the blend allows a difference of one step.
+constexpr int kCellTolerance = 1;
+// Overlapping glyphs of proportional text blend twice; allow for it.
+constexpr int kTextTolerance = 8;
+
+}  // namespace
+
+bool HeadlessSavePng(const std::string& path) { return WritePng(path, gpi::Desktop()); }
+
+std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int count, const char* face) {
+    std::string out;
+    gpi::FontId font = gpi::FontByFace(face);
+    if (!font || cxCell <= 0 || cyCell <= 0 || count <= 0) return std::string(std::max(count, 0), '?');
+    LONG fcx, fcy, descent;
+    gpi::FontCell(font, &fcx, &fcy, &descent);
+    static const std::array<UCHAR, 255> order = ReadOrder();
+    std::array<std::vector<uint8_t>, 256> cells;
+    for (UCHAR b : order) cells[b] = gpi::GlyphCell(font, b, cxCell, cyCell, descent);
+    const gpi::Surface& s = gpi::Desktop();
+    std::vector<uint32_t> px(static_cast<size_t>(cxCell * cyCell));
+    for (int i = 0; i < count; ++i) {
+        LONG left = x + i * cxCell;
+        // The cell's pixels, rows from the top as glyph cells are.
+        std::map<uint32_t, int> counts;
+        for (LONG r = 0; r < cyCell; ++r)
+            for (LONG c = 0; c < cxCell; ++c) {
+                uint32_t p = s.At(left + c, y + cyCell - 1 - r);
+                px[r * cxCell + c] = p;
+                ++counts[p];
+            }
+        uint32_t bg = std::max_element(counts.begin(), counts.end(),
+                                       [](auto& a, auto& b) { return a.second < b.second; })->first;
+        if (counts.size() == 1) {
+            out += ' ';
+            continue;
+        }
+        uint32_t fg = bg;
+        for (auto& [colour, n] : counts)
+            if (ChannelDistance(colour, bg) > ChannelDistance(fg, bg)) fg = colour;
+        char found = '?';
+        for (UCHAR b : order) {
+            const std::vector<uint8_t>& cov = cells[b];
+            bool match = true;
+            for (size_t k = 0; k < px.size() && match; ++k)
+                match = ChannelDistance(px[k], gpi::Blend(bg, fg, cov[k])) <= kCellTolerance;
+            if (match) {
+                found = static_cast<char>(b);
+                break;
+            }
+        }
+        out += found;
+    }
+    return out;
+}
+
+bool HeadlessFindText(const std::string& cp850, LONG* px, LONG* py) {
+    std::string text;
+    for (char c : cp850)
+        if (c != '~') text += c;  // mnemonic marks are not drawn
+    gpi::FontId font = gpi::SystemFont();
+    LONG w, h, baseline, xStart;
+    std::vector<uint8_t> mask = gpi::TextMask(font, text.data(), static_cast<LONG>(text.size()), &w, &h, &baseline, &xStart);
+    if (w <= 0 || h <= 0) return false;
+    // The anchor: the first fully covered pixel; the background sample: the
+    // first blank pixel at or above the baseline.
+    size_t anchor = mask.size(), blank = mask.size();
+    for (size_t k = 0; k < mask.size(); ++k) {
+        LONG row = static_cast<LONG>(k) / w;
+        if (anchor == mask.size() && mask[k] == 255) anchor = k;
+        if (blank == mask.size() && mask[k] == 0 && row < h - baseline) blank = k;
+    }
+    if (anchor == mask.size()) anchor = static_cast<size_t>(std::max_element(mask.begin(), mask.end()) - mask.begin());
+    if (blank == mask.size()) return false;
+    const gpi::Surface& s = gpi::Desktop();
+    LONG ax = static_cast<LONG>(anchor) % w, ay = static_cast<LONG>(anchor) / w;
+    LONG bx = static_cast<LONG>(blank) % w, by = static_cast<LONG>(blank) / w;
+    // Candidate boxes: top row `top` (desktop y of the mask's first row), left edge `left`.
+    for (LONG top = s.cy - 1; top - (h - 1) >= 0; --top) {
+        for (LONG left = 0; left + w <= s.cx; ++left) {
+            uint32_t fg = s.At(left + ax, top - ay);
+            uint32_t bg = s.At(left + bx, top - by);
+            if (fg == bg) continue;
+            if (mask[anchor] < 255 && ChannelDistance(fg, bg) < 64) continue;
+            bool match = true;
+            for (LONG r = 0; r < h && match; ++r) {
+                const uint32_t* row = s.Row(top - r) + left;
+                bool belowBaseline = r >= h - baseline;
+                for (LONG c = 0; c < w; ++c) {
+                    uint8_t a = mask[r * w + c];
+                    // Below the baseline a mnemonic's underline may be drawn.
+                    if (a == 0 && belowBaseline) continue;
+                    if (ChannelDistance(row[c], gpi::Blend(bg, fg, a)) > kTextTolerance) {
+                        match = false;
+                        break;
+                    }
+                }
+            }
+            if (match) {
+                if (px) *px = left + xStart;
+                if (py) *py = top - (h - 1) + baseline;
+                return true;
+            }
+        }
+    }
+    return false;
+}
