@@ -28,7 +28,8 @@ bool IsBuffered(SHORT line) {
 }  // namespace
 
 BOOL InsertChar(SHORT line, BYTE ch, SHORT col, BOOL insertMode) {
-    if (!IsBuffered(line) || col < 0 || col > MAXLINELENGTH - 1) return FALSE;
+    // A NUL would end the line early for every reader, and for the file.
+    if (!IsBuffered(line) || ch == 0 || col < 0 || col > MAXLINELENGTH - 1) return FALSE;
     const USHORT s = lineTable[line].size;
     const SHORT n = static_cast<SHORT>(s - 2);
     if (s >= kMaxSize && insertMode) return FALSE;

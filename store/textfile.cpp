@@ -4,7 +4,9 @@
 
 #include "pm_kernel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -76,13 +78,21 @@ SHORT LoadFile(const CHAR* name) {
     char host[CCHMAXHOSTPATH];
     if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR)
         return FailOpen(nullptr, LOAD_OPEN_FAILURE);
-    FILE* file = fopen(host, "rb");
-    if (!file) return FailOpen(nullptr, LOAD_OPEN_FAILURE);
-
-    // Only a regular file: a directory or a pipe is no text file.
+    // Opened without waiting, so that a pipe cannot hang the load; only a
+    // regular file passes, since a directory or a device is no text file.
+    int fd = open(host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FailOpen(nullptr, LOAD_OPEN_FAILURE);
     struct stat st;
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
-        return FailOpen(file, LOAD_OPEN_FAILURE);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return FailOpen(nullptr, LOAD_OPEN_FAILURE);
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        return FailOpen(nullptr, LOAD_OPEN_FAILURE);
+    }
     if (st.st_size > MAXFILESIZE) return FailOpen(file, LOAD_TOO_LARGE);
 
     // Sized up front: a fifth more than the file for block rounding and growth.

@@ -1,0 +1,260 @@
+// Loading and saving text files: the format rules, the limits, and saves
+// that fail without losing the old file.
+#include "store_test_support.h"
+
+#include "pm_kernel.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using TextFileTest = StoreTest;
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+std::string AllHighBytes() {
+    std::string s;
+    for (int b = 0x80; b <= 0xFF; ++b) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+TEST_F(TextFileTest, FormatRules) {
+    struct Case { const char* what; std::string disk; std::vector<std::string> lines; std::string saved; };
+    const Case cases[] = {
+        {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}, "one\r\ntwo\r\n"},
+        {"no last line end", "one\r\ntwo", {"one", "two"}, "one\r\ntwo\r\n"},
+        {"empty file", "", {""}, "\r\n"},
+        {"one empty line", "\r\n", {""}, "\r\n"},
+        {"252 bytes", Repeat('a', 252) + "\r\n", {Repeat('a', 252)}, Repeat('a', 252) + "\r\n"},
+        {"253 bytes", Repeat('b', 253) + "\r\n", {Repeat('b', 253), ""},
+         Repeat('b', 253) + "\r\n\r\n"},
+        {"254 bytes", Repeat('c', 254) + "\r\n", {Repeat('c', 253), "c"},
+         Repeat('c', 253) + "\r\nc\r\n"},
+        {"300 bytes", Repeat('d', 300) + "\r\n", {Repeat('d', 253), Repeat('d', 47)},
+         Repeat('d', 253) + "\r\n" + Repeat('d', 47) + "\r\n"},
+        {"Ctrl-Z ends the data", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab", "cd"}, "ab\r\ncd\r\n"},
+        {"Ctrl-Z first", "\x1A" "abc\r\n", {""}, "\r\n"},
+        {"NUL cuts its line", std::string("a\0b\r\nc\r\n", 8), {"a", "c"}, "a\r\nc\r\n"},
+        {"high bytes kept", AllHighBytes() + "\r\n", {AllHighBytes()}, AllHighBytes() + "\r\n"},
+        {"lone CR kept", "a\rb\r\n", {"a\rb"}, "a\rb\r\n"},
+        {"CR CR LF", "a\r\r\n", {"a\r"}, "a\r\r\n"},
+        {"CR at the end", "a\r", {"a\r"}, "a\r\r\n"},
+        {"CR before Ctrl-Z", "a\r\x1A", {"a\r"}, "a\r\r\n"},
+        {"LF only", "a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
+        {"control bytes", "\x01\t\x7F\r\n", {"\x01\t\x7F"}, "\x01\t\x7F\r\n"},
+    };
+    for (const Case& c : cases) {
+        WriteHostFile(Host("in.txt"), c.disk);
+        ASSERT_EQ(LoadFile("D:\\IN.TXT"), 0) << c.what;
+        EXPECT_STORE_WHOLE() << c.what;
+        EXPECT_EQ(bufferedLine, 0) << c.what;
+        EXPECT_EQ(DocumentLines(), c.lines) << c.what;
+        ASSERT_TRUE(SaveFile("D:\\OUT.TXT")) << c.what;
+        EXPECT_EQ(ReadHostFile(Host("OUT.TXT")), c.saved) << c.what;
+        DiscardDocument();
+    }
+}
+
+TEST_F(TextFileTest, SizeAndLineLimits) {
+    std::string lines4096, lines4097;
+    for (int i = 0; i < 4096; ++i) lines4096 += "x\r\n";
+    lines4097 = lines4096 + "x\r\n";
+    std::string bytes50000;
+    while (bytes50000.size() < 50000 - 80) bytes50000 += Repeat('y', 78) + "\r\n";
+    bytes50000 += Repeat('z', 50000 - bytes50000.size());
+    ASSERT_EQ(bytes50000.size(), 50000u);
+
+    struct Case { const char* what; std::string disk; SHORT rc; SHORT lastLine; };
+    const Case cases[] = {
+        {"50,000 bytes", bytes50000, 0, 624},
+        {"50,001 bytes", bytes50000 + "z", 2, -1},
+        {"50,001 bytes in one line", Repeat('q', 50001), 2, -1},
+        {"4096 lines", lines4096, 0, 4095},
+        {"4097 lines", lines4097, 3, -1},
+    };
+    for (const Case& c : cases) {
+        WriteHostFile(Host("big.txt"), c.disk);
+        EXPECT_EQ(LoadFile("D:\\BIG.TXT"), c.rc) << c.what;
+        EXPECT_EQ(lastLine, c.lastLine) << c.what;
+        if (c.rc == 0) {
+            EXPECT_STORE_WHOLE() << c.what;
+            DiscardDocument();
+        } else {
+            EXPECT_EQ(WinLockHeap(hHeap), NULLFARPTR) << c.what;   // no heap is left behind
+        }
+    }
+}
+
+TEST_F(TextFileTest, OpenFailures) {
+    mkdir(Host("folder").c_str(), 0755);
+    mkfifo(Host("pipe").c_str(), 0644);
+    for (const char* name : {"D:\\MISSING.TXT", "D:\\NODIR\\A.TXT", "D:\\FOLDER", "D:\\PIPE",
+                             "Q:\\A.TXT", ""}) {
+        EXPECT_EQ(LoadFile(name), 1) << name;
+        EXPECT_EQ(lastLine, -1) << name;
+    }
+    EXPECT_EQ(LoadFile(nullptr), 1);
+}
+
+TEST_F(TextFileTest, HeapExhaustionDuringLoad) {
+    std::string disk;
+    for (int i = 0; i < 400; ++i) disk += Repeat('h', 100) + "\r\n";
+    WriteHostFile(Host("h.txt"), disk);
+    PmSetHeapLimit(8192);
+    EXPECT_EQ(LoadFile("D:\\H.TXT"), 4);
+    EXPECT_EQ(hHeap, NULLHANDLE);
+    EXPECT_EQ(lastLine, -1);
+    PmSetHeapLimit(0);
+    EXPECT_EQ(LoadFile("D:\\H.TXT"), 0);
+    EXPECT_EQ(lastLine, 399);
+}
+
+TEST_F(TextFileTest, ErrorTexts) {
+    const char* texts[] = {"no error", "file open failure", "file too large",
+                           "maximum lines exceeded", "heap memory allocation failed",
+                           "unidentified error", "unidentified error", "unidentified error"};
+    for (SHORT code = 0; code < 8; ++code) EXPECT_STREQ(ErrorText(code), texts[code]) << code;
+    EXPECT_STREQ(ErrorText(-1), "unidentified error");
+}
+
+TEST_F(TextFileTest, NamesResolveThroughTheKernel) {
+    WriteHostFile(Host("Notes.txt"), "hello\r\n");
+    EXPECT_EQ(LoadFile("notes.txt"), 0);   // relative, on the current drive D:, any case
+    EXPECT_EQ(DocumentLines(), std::vector<std::string>{"hello"});
+    ASSERT_TRUE(InsertChar(0, '!', 5, TRUE));
+    ASSERT_TRUE(SaveFile("D:/NOTES.TXT"));   // slashes too; the existing file is replaced
+    EXPECT_EQ(ReadHostFile(Host("Notes.txt")), "hello!\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Notes.txt"});
+    // A host path reached through C:, the host's root.
+    std::string viaC = "C:" + Host("Notes.txt");
+    DiscardDocument();
+    EXPECT_EQ(LoadFile(viaC.c_str()), 0);
+    EXPECT_EQ(DocumentLines(), std::vector<std::string>{"hello!"});
+}
+
+// ---- Saving --------------------------------------------------------------
+
+class SaveTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        MakeDocument({"new line one", "new line two"});
+    }
+    // A save that must fail: FALSE, the document and the folder unchanged.
+    void ExpectRefused(const char* name, const std::vector<std::string>& folder) {
+        const std::vector<std::string> lines = DocumentLines();
+        EXPECT_FALSE(SaveFile(name)) << name;
+        EXPECT_EQ(DocumentLines(), lines) << name;
+        EXPECT_STORE_WHOLE() << name;
+        EXPECT_EQ(FolderEntries(), folder) << name;
+    }
+    const std::string kNew = "new line one\r\nnew line two\r\n";
+};
+
+TEST_F(SaveTest, NewFileGetsTheUsualPermissions) {
+    mode_t mask = umask(022);
+    ASSERT_TRUE(SaveFile("D:\\FRESH.TXT"));
+    umask(mask);
+    EXPECT_EQ(ReadHostFile(Host("FRESH.TXT")), kNew);
+    struct stat st;
+    ASSERT_EQ(stat(Host("FRESH.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"FRESH.TXT"});
+}
+
+TEST_F(SaveTest, ReplacingKeepsThePermissionBits) {
+    WriteHostFile(Host("keep.txt"), "old\r\n");
+    chmod(Host("keep.txt").c_str(), 0640);
+    ASSERT_TRUE(SaveFile("D:\\KEEP.TXT"));
+    EXPECT_EQ(ReadHostFile(Host("keep.txt")), kNew);
+    struct stat st;
+    ASSERT_EQ(stat(Host("keep.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(SaveTest, SymbolicLinkKeepsPointingAtItsTarget) {
+    mkdir(Host("real").c_str(), 0755);
+    WriteHostFile(Host("real/target.txt"), "old\r\n");
+    ASSERT_EQ(symlink("real/target.txt", Host("link.txt").c_str()), 0);
+    ASSERT_TRUE(SaveFile("D:\\LINK.TXT"));
+    struct stat st;
+    ASSERT_EQ(lstat(Host("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadHostFile(Host("real/target.txt")), kNew);
+    // A link to a file not yet there creates that file.
+    ASSERT_EQ(symlink("real/later.txt", Host("dangling.txt").c_str()), 0);
+    ASSERT_TRUE(SaveFile("D:\\DANGLING.TXT"));
+    EXPECT_EQ(ReadHostFile(Host("real/later.txt")), kNew);
+}
+
+TEST_F(SaveTest, HardLinkedFileIsWrittenInPlace) {
+    WriteHostFile(Host("one.txt"), "old\r\n");
+    ASSERT_EQ(link(Host("one.txt").c_str(), Host("two.txt").c_str()), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(Host("one.txt").c_str(), &before), 0);
+    ASSERT_TRUE(SaveFile("D:\\ONE.TXT"));
+    ASSERT_EQ(stat(Host("one.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadHostFile(Host("two.txt")), kNew);
+}
+
+TEST_F(SaveTest, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+    WriteHostFile(Host("ro.txt"), "old\r\n");
+    chmod(root.c_str(), 0555);
+    EXPECT_TRUE(SaveFile("D:\\RO.TXT"));
+    chmod(root.c_str(), 0755);
+    EXPECT_EQ(ReadHostFile(Host("ro.txt")), kNew);
+}
+
+TEST_F(SaveTest, TargetsThatCannotBeWritten) {
+    WriteHostFile(Host("readonly.txt"), "keep me\r\n");
+    chmod(Host("readonly.txt").c_str(), 0444);
+    mkdir(Host("folder").c_str(), 0755);
+    mkfifo(Host("pipe").c_str(), 0644);
+    const std::vector<std::string> folder = {"folder", "pipe", "readonly.txt"};
+    for (const char* name : {"D:\\READONLY.TXT", "D:\\FOLDER", "D:\\NODIR\\A.TXT", "D:\\PIPE",
+                             "Q:\\A.TXT", "D:\\A\x01.TXT", ""})
+        ExpectRefused(name, folder);
+    EXPECT_EQ(ReadHostFile(Host("readonly.txt")), "keep me\r\n");
+}
+
+TEST_F(SaveTest, WriteFailingHalfWayLeavesTheOldFileIntact) {
+    const std::string old = "the old contents\r\n";
+    WriteHostFile(Host("precious.txt"), old);
+    // A document far larger than the file size the process may write.
+    std::vector<std::string> lines(200, std::string(200, 'w'));
+    MakeDocument(lines);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL ok = SaveFile("D:\\PRECIOUS.TXT");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadHostFile(Host("precious.txt")), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"precious.txt"});   // no temporary left
+    EXPECT_EQ(DocumentLines(), lines);
+    EXPECT_STORE_WHOLE();
+}
+
+TEST_F(SaveTest, RoundTripOfAFileIsByteExact) {
+    std::string disk;
+    for (int i = 0; i < 300; ++i)
+        disk += std::string(i % 90, static_cast<char>('!' + i % 90)) + (i % 7 ? "" : "\xE9\x82") + "\r\n";
+    WriteHostFile(Host("round.txt"), disk);
+    DiscardDocument();
+    ASSERT_EQ(LoadFile("D:\\ROUND.TXT"), 0);
+    ASSERT_TRUE(SaveFile("D:\\ROUND.TXT"));
+    EXPECT_EQ(ReadHostFile(Host("round.txt")), disk);
+}
+
+}  // namespace
