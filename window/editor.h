@@ -71,7 +71,7 @@ constexpr size_t CCHFILENAME = 128;
 constexpr size_t CCHSEARCH   = 66;
 extern CHAR szFileName[CCHFILENAME];   // full path of the document; empty: untitled
 extern CHAR szSearch[CCHSEARCH];       // the last search string
-extern CHAR szOpenName[CCHFILENAME];   // the name typed into the Open dialog
+extern CHAR szOpenName[CCHFILENAME];   // the name typed into the Open dialog (dialogs/open.cpp)
 
 // "Velmar - " and the longest base name szFileName can hold.
 constexpr PCSZ szTitlePrefix = "Velmar - ";

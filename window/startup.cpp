@@ -14,7 +14,6 @@ BOOL fPasteEnabled = FALSE;
 
 CHAR szFileName[CCHFILENAME];
 CHAR szSearch[CCHSEARCH];
-CHAR szOpenName[CCHFILENAME];
 CHAR szTitle[CCHTITLE];
 
 SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;

@@ -41,6 +41,8 @@ const SaveKey saveKeys[] = {
     {"FileMenu", [] { HeadlessAlt('f'); HeadlessChar('s'); }},
 };
 
+void PrintTo(const SaveKey& c, std::ostream* os) { *os << c.name; }
+
 class SaveKeyTest : public EditorTest, public ::testing::WithParamInterface<SaveKey> {};
 
 TEST_P(SaveKeyTest, WritesCrLfAndClearsModified) {
@@ -128,6 +130,8 @@ const Leave leaves[] = {
     {"CloseWindow", [] { HeadlessCloseWindow(); }},
     {"AltF4", [] { HeadlessKey(VK_F4, KC_ALT); }},
 };
+
+void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
 
 class LeaveTest : public EditorTest, public ::testing::WithParamInterface<Leave> {};
 
@@ -259,7 +263,7 @@ TEST_F(EditorTest, NewAnsweredNoDropsChanges) {
         },
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFile("a.txt"), CrLf(LongFile()));
+    ExpectSameBytes(ReadFile("a.txt"), CrLf(LongFile()));
 }
 
 TEST_F(EditorTest, NewAnsweredYesSavesThenEmpties) {
@@ -401,6 +405,8 @@ const Unimplemented unimplemented[] = {
     {"F1", [] { HeadlessKey(VK_F1); }, "Not yet Implemented: Help Window"},
     {"HelpFromMenu", [] { ClickText("F1=Help"); }, "Not yet Implemented: Help Window"},
 };
+
+void PrintTo(const Unimplemented& c, std::ostream* os) { *os << c.name; }
 
 class UnimplementedTest : public EditorTest, public ::testing::WithParamInterface<Unimplemented> {};
 

@@ -133,18 +133,28 @@ bool CaretCell(SHORT* line, SHORT* col) {
     WinShowCursor(hwndClient, TRUE);
 
     LONG width = r.xRight - r.xLeft;
-    LONG xMin = LONG_MAX, yMax = LONG_MIN;
+    LONG xMin = INT32_MAX, yMax = INT32_MIN;
     for (size_t i = 0; i < shown.size(); i++) {
         if (shown[i] == hidden[i]) continue;
         xMin = std::min(xMin, LONG(i % size_t(width)));
         yMax = std::max(yMax, LONG(i / size_t(width)));
     }
-    if (xMin == LONG_MAX) return false;
+    if (xMin == INT32_MAX) return false;
     Cell cell = CourierCell();
     LONG cyWindow = r.yTop - r.yBottom;
     *col = SHORT(xMin / cell.cx + leftCol);
     *line = SHORT((cyWindow - 1 - yMax) / cell.cy + topLine);
     return true;
+}
+
+void ExpectSameBytes(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return;
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) at++;
+    size_t from = at < 20 ? 0 : at - 20;
+    ADD_FAILURE() << "files differ at byte " << at << " (sizes " << actual.size() << " and " << expected.size()
+                  << ")\n  actual:   \"" << actual.substr(from, 40) << "\"\n  expected: \"" << expected.substr(from, 40)
+                  << "\"";
 }
 
 std::string LastMessage() {

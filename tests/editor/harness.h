@@ -63,6 +63,10 @@ void ExpectScreenShowsDocument();
 // the screen; false when no caret is visible.
 bool CaretCell(SHORT* line, SHORT* col);
 
+// Compares file bytes, reporting the first difference instead of both
+// whole files.
+void ExpectSameBytes(const std::string& actual, const std::string& expected);
+
 // Message boxes shown so far; the last one.
 std::string LastMessage();
 size_t MessageCount();

@@ -62,6 +62,8 @@ const KeyCase keyCases[] = {
     {"CtrlLetterTypesNothing", {"xyz"}, [] { HeadlessCtrl('a'); HeadlessCtrl('z'); }, {"xyz"}, 0, 0, 0},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyTest : public EditorTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTest, LeavesDocumentCursorAndScreen) {

@@ -69,6 +69,8 @@ const ScrollCase scrollCases[] = {
      [] { return View{V() - 1, V() - 1, 200 - W() + 1, 200}; }},
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrollTest : public EditorTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 // After the keys: the view, the cursor, the caret in the cursor cell, the

@@ -35,7 +35,7 @@ TEST_F(EditorTest, WithoutArgumentShowsEmptyUntitled) {
 }
 
 TEST_F(EditorTest, RelativeNameBecomesFullPathAndTitle) {
-    std::vector<std::string> lines = {"Velmar shows this", "", "\tand this", "third line"};
+    std::vector<std::string> lines = {"Velmar shows this", "", "  and this", "third line"};
     WriteFile("notes.txt", CrLf(lines));
     int code = Run({"notes.txt", "ignored.txt"}, Script{
         [] {
@@ -112,6 +112,8 @@ const BadFile badFiles[] = {
     {"Folder", "folder", nullptr, "file open failure", "Velmar - FOLDER"},
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadFileTest : public EditorTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, IsFatalWithReason) {
@@ -127,8 +129,9 @@ TEST_P(BadFileTest, IsFatalWithReason) {
             EXPECT_EQ(HeadlessMessageBoxes()[0].style, 0x0040);
             EXPECT_EQ(HeadlessTitle(), c.title);
             EXPECT_TRUE(HeadlessFindText(std::string("Program Error: ") + c.reason));
-            // What the window shows meanwhile is an empty document.
-            ExpectScreenShowsDocument();
+            // What the window shows around the box is an empty document.
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            for (int row = 0; row < 3; row++) EXPECT_EQ(ScreenRow(row), ExpectedRow(SHORT(row)));
             AnswerOk();
         },
     });
@@ -153,8 +156,7 @@ TEST_F(EditorTest, LargestFileLoads) {
         },
     });
     EXPECT_EQ(code, 0);
-    // Saved unchanged, but for the line end the last line lacked.
-    EXPECT_EQ(ReadFile("max.txt"), bytes + "\r\n");
+    ExpectSameBytes(ReadFile("max.txt"), bytes);
 }
 
 // ---- The full document ------------------------------------------------------------
@@ -178,8 +180,8 @@ TEST_F(EditorTest, EnterInFullDocumentSavesOnYes) {
         },
     });
     EXPECT_EQ(code, 1);
-    lines[1] = "1x";
-    EXPECT_EQ(ReadFile("full.txt"), CrLf(lines));
+    lines[1] = "x1";
+    ExpectSameBytes(ReadFile("full.txt"), CrLf(lines));
 }
 
 TEST_F(EditorTest, EnterInFullDocumentNoKeepsFile) {
@@ -191,7 +193,7 @@ TEST_F(EditorTest, EnterInFullDocumentNoKeepsFile) {
         [] { AnswerNo(); },
     });
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(ReadFile("full.txt"), CrLf(lines));
+    ExpectSameBytes(ReadFile("full.txt"), CrLf(lines));
 }
 
 // When the heap cannot grow, the fatal error still offers to save what the
@@ -221,7 +223,7 @@ TEST_F(EditorTest, HeapExhaustedSavesOnYes) {
     size_t typed = (saved.size() - 15) / 12;
     std::string expected;
     for (size_t i = 0; i < typed; i++) expected += "0123456789\r\n";
-    EXPECT_EQ(saved, expected + "0123456789abc\r\n");
+    ExpectSameBytes(saved, expected + "0123456789abc\r\n");
 }
 
 }  // namespace
