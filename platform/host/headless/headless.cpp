@@ -118,6 +118,9 @@ bool WaitEvent(Event* event, int timeoutMs) {
         if (h.nextStep >= h.script.size()) throw HeadlessScriptOver();
         std::function<void()> step = std::move(h.script[h.nextStep++]);
         step();
+        // A step that only posted a message or looked at the screen ends the
+        // wait as a timeout would, so the program looks at its queue again.
+        if (h.events.empty()) return false;
     }
 }
 

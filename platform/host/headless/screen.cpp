@@ -2,6 +2,7 @@
 // text of the system font anywhere on the desktop.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -31,8 +32,8 @@ std::array<UCHAR, 255> ReadOrder() {
     return order;
 }
 
-// Rounding of the blend allows a difference of one step.
-constexpr int kCellTolerance = 1;
+// Rounding, and a foreground worked out from one pixel, allow two steps.
+constexpr int kCellTolerance = 2;
 // Overlapping glyphs of proportional text blend twice; allow for it.
 constexpr int kTextTolerance = 8;
 
@@ -40,43 +41,85 @@ constexpr int kTextTolerance = 8;
 
 bool HeadlessSavePng(const std::string& path) { return WritePng(path, gpi::Desktop()); }
 
+namespace {
+
+// The foreground that puts pixel `p` over `bg` at coverage `a`.
+uint32_t ForegroundFrom(uint32_t bg, uint32_t p, uint32_t a) {
+    uint32_t fg = 0;
+    for (int shift : {0, 8, 16}) {
+        int b = static_cast<int>((bg >> shift) & 0xFF), v = static_cast<int>((p >> shift) & 0xFF);
+        int f = b + static_cast<int>(std::lround((v - b) * 255.0 / a));
+        fg |= static_cast<uint32_t>(std::clamp(f, 0, 255)) << shift;
+    }
+    return fg;
+}
+
+bool CellMatches(const std::vector<uint32_t>& px, const std::vector<uint8_t>& cov, uint32_t bg, uint32_t fg) {
+    for (size_t k = 0; k < px.size(); ++k)
+        if (ChannelDistance(px[k], gpi::Blend(bg, fg, cov[k])) > kCellTolerance) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int count, const char* face) {
-    std::string out;
     gpi::FontId font = gpi::FontByFace(face);
     if (!font || cxCell <= 0 || cyCell <= 0 || count <= 0) return std::string(std::max(count, 0), '?');
     LONG fcx, fcy, descent;
     gpi::FontCell(font, &fcx, &fcy, &descent);
     static const std::array<UCHAR, 255> order = ReadOrder();
     std::array<std::vector<uint8_t>, 256> cells;
-    for (UCHAR b : order) cells[b] = gpi::GlyphCell(font, b, cxCell, cyCell, descent);
+    std::array<size_t, 256> strongest{};  // each glyph's most covered pixel
+    for (UCHAR b : order) {
+        cells[b] = gpi::GlyphCell(font, b, cxCell, cyCell, descent);
+        strongest[b] = static_cast<size_t>(std::max_element(cells[b].begin(), cells[b].end()) - cells[b].begin());
+    }
     const gpi::Surface& s = gpi::Desktop();
-    std::vector<uint32_t> px(static_cast<size_t>(cxCell * cyCell));
+    // The cells' pixels, rows from the top as glyph cells are, and the
+    // colours of the whole row: a cell of one colour (a shade, a full block)
+    // is told from the background by them.
+    std::vector<std::vector<uint32_t>> px(static_cast<size_t>(count));
+    std::map<uint32_t, int> rowCounts;
     for (int i = 0; i < count; ++i) {
-        LONG left = x + i * cxCell;
-        // The cell's pixels, rows from the top as glyph cells are.
-        std::map<uint32_t, int> counts;
+        px[i].resize(static_cast<size_t>(cxCell * cyCell));
         for (LONG r = 0; r < cyCell; ++r)
             for (LONG c = 0; c < cxCell; ++c) {
-                uint32_t p = s.At(left + c, y + cyCell - 1 - r);
-                px[r * cxCell + c] = p;
-                ++counts[p];
+                uint32_t p = s.At(x + i * cxCell + c, y + cyCell - 1 - r);
+                px[i][r * cxCell + c] = p;
+                ++rowCounts[p];
             }
-        uint32_t bg = std::max_element(counts.begin(), counts.end(),
-                                       [](auto& a, auto& b) { return a.second < b.second; })->first;
+    }
+    auto mostCommon = [](const std::map<uint32_t, int>& counts) {
+        return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    };
+    uint32_t rowBg = mostCommon(rowCounts), rowFg = rowBg;
+    for (auto& [colour, n] : rowCounts)
+        if (ChannelDistance(colour, rowBg) > ChannelDistance(rowFg, rowBg)) rowFg = colour;
+
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : px[i]) ++counts[p];
+        char found = '?';
         if (counts.size() == 1) {
-            out += ' ';
+            if (px[i][0] == rowBg) {
+                out += ' ';
+                continue;
+            }
+            for (UCHAR b : order)
+                if (CellMatches(px[i], cells[b], rowBg, rowFg)) {
+                    found = static_cast<char>(b);
+                    break;
+                }
+            out += found;
             continue;
         }
-        uint32_t fg = bg;
-        for (auto& [colour, n] : counts)
-            if (ChannelDistance(colour, bg) > ChannelDistance(fg, bg)) fg = colour;
-        char found = '?';
+        uint32_t bg = mostCommon(counts);
         for (UCHAR b : order) {
-            const std::vector<uint8_t>& cov = cells[b];
-            bool match = true;
-            for (size_t k = 0; k < px.size() && match; ++k)
-                match = ChannelDistance(px[k], gpi::Blend(bg, fg, cov[k])) <= kCellTolerance;
-            if (match) {
+            uint32_t a = cells[b][strongest[b]];
+            if (a == 0) continue;
+            uint32_t fg = ForegroundFrom(bg, px[i][strongest[b]], a);
+            if (CellMatches(px[i], cells[b], bg, fg)) {
                 found = static_cast<char>(b);
                 break;
             }
@@ -112,8 +155,8 @@ bool HeadlessFindText(const std::string& cp850, LONG* px, LONG* py) {
         for (LONG left = 0; left + w <= s.cx; ++left) {
             uint32_t fg = s.At(left + ax, top - ay);
             uint32_t bg = s.At(left + bx, top - by);
-            if (fg == bg) continue;
-            if (mask[anchor] < 255 && ChannelDistance(fg, bg) < 64) continue;
+            // Two nearly equal greys would let any mask match a blank area.
+            if (ChannelDistance(fg, bg) < 64) continue;
             bool match = true;
             for (LONG r = 0; r < h && match; ++r) {
                 const uint32_t* row = s.Row(top - r) + left;
