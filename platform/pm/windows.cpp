@@ -76,7 +76,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     pm::InsertChild(p, h, hwndInsertBehind);
 
     CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner,
-                    static_cast<SHORT>(w->cy), static_cast<SHORT>(w->cx), x, y, flStyle, pszName, pszClass, p->hwnd};
+                    static_cast<SHORT>(w->cy), static_cast<SHORT>(w->cx), y, x, flStyle, pszName, pszClass, p->hwnd};
     MRESULT refused = WinSendMsg(h, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&cs));
     if (!pm::Lookup(h)) return NULLHANDLE;
     if (refused) {
