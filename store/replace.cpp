@@ -95,13 +95,12 @@ bool OpenTemporary(Replacement* r) {
     return true;
 }
 
-void SyncDirectory(const char* path) {
-    char dir[sizeof Replacement::target];
-    if (!DirectoryOf(path, dir, sizeof dir)) return;
-    int fd = open(dir, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
+// The new contents go beside the target when they can, else over it.
+bool OpenFile(Replacement* r, bool inPlace) {
+    if (!(inPlace ? OpenInPlace(r) : OpenTemporary(r) || OpenInPlace(r))) return false;
+    // One write for a whole file of the largest size.
+    setvbuf(r->file, nullptr, _IOFBF, 64 * 1024);
+    return true;
 }
 
 }  // namespace
@@ -117,11 +116,11 @@ bool OpenReplacement(const char* hostPath, Replacement* r) {
         r->uid = st.st_uid;
         r->gid = st.st_gid;
         // Renaming would split the file from its other names.
-        if (st.st_nlink > 1) return OpenInPlace(r);
+        if (st.st_nlink > 1) return OpenFile(r, true);
     } else if (errno != ENOENT) {
         return false;
     }
-    return OpenTemporary(r) || OpenInPlace(r);
+    return OpenFile(r, false);
 }
 
 bool CommitReplacement(Replacement* r) {
@@ -130,10 +129,12 @@ bool CommitReplacement(Replacement* r) {
     bool ok = fflush(file) == 0 && !ferror(file);
     ok = ok && fsync(fileno(file)) == 0;
     ok = (fclose(file) == 0) && ok;
+    // The rename is atomic: whatever happens, the name holds the old file or
+    // the new one, each whole. The folder is not synced as well; that would
+    // only make the new name durable sooner, at the price of a second sync.
     if (r->temporary[0]) {
         ok = ok && rename(r->temporary, r->target) == 0;
         if (!ok) unlink(r->temporary);
-        else SyncDirectory(r->target);
     }
     return ok;
 }

@@ -2,6 +2,8 @@
 // host's streams do no translation.
 #include "textio.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
@@ -38,9 +40,13 @@ int ReadRecord(TextReader* reader, char* buffer, int limit, bool* failed) {
 }
 
 bool WriteTextLine(FILE* file, const char* text) {
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n' && putc_unlocked('\r', file) == EOF) return false;
-        if (putc_unlocked(*p, file) == EOF) return false;
+    // Whole runs between line ends, so the stream is not fed byte by byte.
+    for (;;) {
+        const char* lf = strchr(text, '\n');
+        size_t run = lf ? static_cast<size_t>(lf - text) : strlen(text);
+        if (run && fwrite_unlocked(text, 1, run, file) != run) return false;
+        if (!lf) return true;
+        if (fwrite_unlocked("\r\n", 1, 2, file) != 2) return false;
+        text = lf + 1;
     }
-    return true;
 }

@@ -22,7 +22,7 @@ struct Drive {
 std::array<Drive, 27> MakeDrives() {
     std::array<Drive, 27> drives{};
     drives[kDriveC].exists = true;
-    drives[kDriveC].root = "/";
+    drives[kDriveC].root.push_back('/');   // assigning "/" trips a false -Wrestrict in GCC 12
     return drives;
 }
 

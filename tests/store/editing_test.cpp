@@ -30,7 +30,7 @@ TEST_F(EditingTest, InsertChar) {
         {k253, 'x', 0, TRUE, FALSE, k253},                    // full: no insert anywhere
         {k253, 'x', 100, TRUE, FALSE, k253},
         {k253, 'x', 253, TRUE, FALSE, k253},
-        {k253, 'x', 0, FALSE, TRUE, "x" + k253.substr(1)},    // but overwriting works
+        {k253, 'x', 0, FALSE, TRUE, std::string(1, 'x').append(k253, 1)},   // but overwriting works
         {k253, 'x', 252, FALSE, TRUE, k253.substr(0, 252) + "x"},
         {std::string(252, 'm'), 'x', 252, TRUE, TRUE, std::string(252, 'm') + "x"},
         {"abc", 'x', -1, TRUE, FALSE, "abc"},
