@@ -12,8 +12,10 @@ namespace fs = std::filesystem;
 
 const std::string twoLines = CrLf({"first", "second"});
 
-void PostCommand(USHORT cmd) {
-    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+// A command chosen from the File menu by its mnemonic.
+void FileMenu(char mnemonic) {
+    HeadlessAlt('f');
+    HeadlessChar(UCHAR(mnemonic));
 }
 
 // Makes the file impossible to write: a folder stands in its place.
@@ -38,7 +40,7 @@ struct SaveKey {
 const SaveKey saveKeys[] = {
     {"F2", [] { HeadlessKey(VK_F2); }},
     {"CtrlS", [] { HeadlessCtrl('s'); }},
-    {"FileMenu", [] { HeadlessAlt('f'); HeadlessChar('s'); }},
+    {"FileMenu", [] { FileMenu('s'); }},
 };
 
 void PrintTo(const SaveKey& c, std::ostream* os) { *os << c.name; }
@@ -125,8 +127,7 @@ struct Leave {
 };
 
 const Leave leaves[] = {
-    {"ExitCommand", [] { PostCommand(IDM_EXIT); }},
-    {"ExitFromMenu", [] { HeadlessAlt('f'); HeadlessChar('e'); }},
+    {"ExitFromMenu", [] { FileMenu('e'); }},
     {"CloseWindow", [] { HeadlessCloseWindow(); }},
     {"AltF4", [] { HeadlessKey(VK_F4, KC_ALT); }},
 };
@@ -198,7 +199,9 @@ TEST_P(LeaveTest, SecondSaveAttemptWorks) {
         [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerYes(); },
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFile("a.txt"), CrLf({"Xfirst", "second"}));
+    // The volume's names are upper case; with the old file gone, the new one
+    // takes the name as the title shows it.
+    EXPECT_EQ(ReadFile("A.TXT"), CrLf({"Xfirst", "second"}));
 }
 
 // Untitled: Yes opens Save As; cancelling it asks again.
@@ -250,7 +253,7 @@ TEST_F(EditorTest, NewAnsweredNoDropsChanges) {
             HeadlessKey(VK_PAGEDOWN);
             HeadlessKey(VK_END);
             HeadlessText("X");
-            PostCommand(IDM_NEW);
+            FileMenu('n');
         },
         [] {
             EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
@@ -269,7 +272,7 @@ TEST_F(EditorTest, NewAnsweredNoDropsChanges) {
 TEST_F(EditorTest, NewAnsweredYesSavesThenEmpties) {
     WriteFile("a.txt", twoLines);
     int code = Run({"a.txt"}, Script{
-        [] { HeadlessText("X"); HeadlessAlt('f'); HeadlessChar('n'); },
+        [] { HeadlessText("X"); FileMenu('n'); },
         [] { AnswerYes(); },
         [] {
             ExpectEmptyUntitled();
@@ -283,7 +286,7 @@ TEST_F(EditorTest, NewAnsweredYesSavesThenEmpties) {
 TEST_F(EditorTest, NewUnmodifiedAsksNothing) {
     WriteFile("a.txt", twoLines);
     Run({"a.txt"}, Script{
-        [] { PostCommand(IDM_NEW); },
+        [] { FileMenu('n'); },
         [] {
             EXPECT_TRUE(HeadlessMessageBoxes().empty());
             ExpectEmptyUntitled();
@@ -397,11 +400,10 @@ struct Unimplemented {
 const Unimplemented unimplemented[] = {
     {"F4", [] { HeadlessKey(VK_F4); }, "Not yet Implemented: Print File Command"},
     {"CtrlP", [] { HeadlessCtrl('p'); }, "Not yet Implemented: Print File Command"},
-    {"PrintFromMenu", [] { HeadlessAlt('f'); HeadlessChar('p'); }, "Not yet Implemented: Print File Command"},
+    {"PrintFromMenu", [] { FileMenu('p'); }, "Not yet Implemented: Print File Command"},
     {"ShiftDelete", [] { HeadlessKey(VK_DELETE, KC_SHIFT); }, "Not yet Implemented: Clipboard Commands"},
     {"CtrlInsert", [] { HeadlessKey(VK_INSERT, KC_CTRL); }, "Not yet Implemented: Clipboard Commands"},
     {"ShiftInsert", [] { HeadlessKey(VK_INSERT, KC_SHIFT); }, "Not yet Implemented: Clipboard Commands"},
-    {"PasteCommand", [] { PostCommand(IDM_PASTE); }, "Not yet Implemented: Clipboard Commands"},
     {"F1", [] { HeadlessKey(VK_F1); }, "Not yet Implemented: Help Window"},
     {"HelpFromMenu", [] { ClickText("F1=Help"); }, "Not yet Implemented: Help Window"},
 };

@@ -172,7 +172,10 @@ void AnswerOk() { HeadlessText("\r"); }
 
 Script ExitWithoutSaving() {
     return {
-        [] { WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE)); },
+        [] {
+            HeadlessAlt('f');
+            HeadlessChar('e');
+        },
         [] {
             EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
             AnswerNo();

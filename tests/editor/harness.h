@@ -78,6 +78,6 @@ void AnswerYes();
 void AnswerNo();
 void AnswerOk();
 
-// Steps that end the editor: Exit from the File menu's command, answering
+// Steps that end the editor: Exit from the File menu, answering
 // "No" to the unsaved-changes question when it comes.
 Script ExitWithoutSaving();

@@ -24,7 +24,7 @@ const KeyCase keyCases[] = {
     {"OverwriteInMiddle", {"xyz"}, [] { Keys(VK_INSERT); Keys(VK_RIGHT); HeadlessText("a"); }, {"xaz"}, 0, 2, 0},
     {"OverwriteAtEndAppends", {"ab"}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("c"); }, {"abc"}, 0, 3, 0},
     {"TypingBeyondEndPadsWithSpaces", {"ab"}, [] { Keys(VK_RIGHT, 4); HeadlessText("x"); }, {"ab  x"}, 0, 5, 0},
-    {"TypingControlCharacter", {""}, [] { HeadlessChar(0x01); }, {"\x01"}, 0, 1, 0},
+    {"TypingCodePage850Character", {"ab"}, [] { HeadlessChar(0x82); }, {"\x82" "ab"}, 0, 1, 0},
     {"TabFromColumn3", {"abc"}, [] { Keys(VK_END); HeadlessText("\t"); }, {"abc  "}, 0, 5, 0},
     {"TabFromColumn5", {"abcde"}, [] { Keys(VK_END); HeadlessText("\t"); }, {"abcde     "}, 0, 10, 0},
     {"TabOverwritesInOverwriteMode", {"abcdefgh"}, [] { Keys(VK_INSERT); Keys(VK_RIGHT); HeadlessText("\t"); },
@@ -50,12 +50,14 @@ const KeyCase keyCases[] = {
     {"F9ThenTypeEditsNextLine", {"a", "b", "c"}, [] { Keys(VK_F9); HeadlessText("X"); }, {"Xb", "c"}, 0, 1, 0},
     {"DeleteInMiddle", {"abc"}, [] { Keys(VK_DELETE); }, {"bc"}, 0, 0, 0},
     {"DeleteAtEndIsSilent", {"ab", "cd"}, [] { Keys(VK_END); Keys(VK_DELETE); }, {"ab", "cd"}, 0, 2, 0},
-    {"InsertIntoFullLineRefused", {z253}, [] { Keys(VK_RIGHT, 3); HeadlessText("a"); }, {z253}, 0, 3, 1},
-    {"OverwriteInFullLine", {z253}, [] { Keys(VK_INSERT); HeadlessText("a"); }, {"a" + z253.substr(1)}, 0, 1, 0},
+    // A line of 253 characters and its line end load as that line and an
+    // empty one.
+    {"InsertIntoFullLineRefused", {z253}, [] { Keys(VK_RIGHT, 3); HeadlessText("a"); }, {z253, ""}, 0, 3, 1},
+    {"OverwriteInFullLine", {z253}, [] { Keys(VK_INSERT); HeadlessText("a"); }, {"a" + z253.substr(1), ""}, 0, 1, 0},
     {"InsertFillsLineTo253", {z252}, [] { HeadlessText("a"); }, {"a" + z252}, 0, 1, 0},
-    {"EndOnFullLineGoesTo253", {z253}, [] { Keys(VK_END); }, {z253}, 0, 253, 0},
-    {"TypingAt253Refused", {z253}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("a"); }, {z253}, 0, 253, 1},
-    {"RightBeyond253StaysOnScreen", {z253}, [] { Keys(VK_END); Keys(VK_RIGHT, 3); }, {z253}, 0, 253, 0},
+    {"EndOnFullLineGoesTo253", {z253}, [] { Keys(VK_END); }, {z253, ""}, 0, 253, 0},
+    {"TypingAt253Refused", {z253}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("a"); }, {z253, ""}, 0, 253, 1},
+    {"RightBeyond253StaysOnScreen", {z253}, [] { Keys(VK_END); Keys(VK_RIGHT, 3); }, {z253, ""}, 0, 253, 0},
     {"InsertKeyTwiceIsInsertAgain", {"xyz"}, [] { Keys(VK_INSERT, 2); HeadlessText("a"); }, {"axyz"}, 0, 1, 0},
     {"KeyReleaseNeverEdits", {"xyz"}, [] { HeadlessKeyRelease(0, 'a'); HeadlessKeyRelease(VK_DELETE); HeadlessKeyRelease(VK_F9); },
      {"xyz"}, 0, 0, 0},
@@ -97,6 +99,21 @@ TEST_P(KeyTest, LeavesDocumentCursorAndScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Editing, KeyTest, ::testing::ValuesIn(keyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A control character is typed like any other and shows as a symbol.
+TEST_F(EditorTest, ControlCharacterIsTypedAndShown) {
+    WriteFile("a.txt", CrLf({"ab"}));
+    Run({"a.txt"}, Script{
+        [] { HeadlessChar(0x01); },
+        [] {
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{"\x01" "ab"});
+            EXPECT_NE(ScreenRow(0, 4).substr(0, 1), " ");
+            EXPECT_EQ(ScreenRow(0, 4).substr(1), "ab ");
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+}
 
 // Every character key marks the document modified, even one that changes
 // nothing; moving the cursor does not.

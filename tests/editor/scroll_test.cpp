@@ -6,15 +6,15 @@
 
 namespace {
 
-// 100 lines; each but line 1 is 200 characters long and starts with its number.
-std::vector<std::string> NumberedLines(int count = 100) {
+// Lines that start with their number; each but line 1 is `width` characters long.
+std::vector<std::string> NumberedLines(int count = 100, size_t width = 200) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; i++) {
         char head[16];
         snprintf(head, sizeof head, "%03d", i);
         std::string line = head;
         if (i != 1)
-            while (line.size() < 200) line += char('a' + line.size() % 26);
+            while (line.size() < width) line += char('a' + line.size() % 26);
         lines.push_back(line);
     }
     return lines;
@@ -115,8 +115,8 @@ void SendVScroll(USHORT code, SHORT pos = 0) {
 TEST_F(EditorTest, SliderMovesViewOnlyWhenReleased) {
     WriteFile("n.txt", CrLf(NumberedLines()));
     Run({"n.txt"}, Script{
+        [] { HeadlessKey(VK_DOWN); },
         [] {
-            HeadlessKey(VK_DOWN);
             SendVScroll(SB_SLIDERTRACK, 40);
             EXPECT_EQ(topLine, 0);
             SendVScroll(SB_SLIDERPOSITION, 40);
@@ -132,7 +132,7 @@ TEST_F(EditorTest, SliderMovesViewOnlyWhenReleased) {
 
 // A jump across thousands of lines is farther than 16 bits of pixels.
 TEST_F(EditorTest, SliderJumpAcrossWholeDocument) {
-    WriteFile("n.txt", CrLf(NumberedLines(4096)));
+    WriteFile("n.txt", CrLf(NumberedLines(4096, 6)));
     Run({"n.txt"}, Script{
         [] {
             SendVScroll(SB_SLIDERPOSITION, 4096);
