@@ -23,6 +23,12 @@ HWND FocusTargetIn(HWND topLevel) {
     return topLevel;
 }
 
+// While a move is under way, the window it is for has the focus but has not
+// been told; a handler that moves the focus again must not tell it that it
+// lost what it never got.
+HWND gainPending = NULLHANDLE;
+HWND lostFrom = NULLHANDLE;
+
 }  // namespace
 
 void SetFocusInternal(HWND hwndNew) {
@@ -30,12 +36,16 @@ void SetFocusInternal(HWND hwndNew) {
     HWND old = s.focus;
     if (old == hwndNew) return;
     if (old && !Lookup(old)) old = NULLHANDLE;
+    bool oldWasTold = !(old && old == gainPending);
+    if (!oldWasTold) old = Lookup(lostFrom) ? lostFrom : NULLHANDLE;
     HWND oldTop = old ? TopLevelOf(old) : NULLHANDLE;
     HWND newTop = hwndNew ? TopLevelOf(hwndNew) : NULLHANDLE;
     if (Window* t = Lookup(oldTop)) t->lastFocus = old;
     s.focus = hwndNew;
     CaretFocusChanged();
-    if (old) WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNew), MPFROMSHORT(FALSE));
+    gainPending = hwndNew;
+    lostFrom = old;
+    if (old && oldWasTold) WinSendMsg(old, WM_SETFOCUS, MPFROMHWND(hwndNew), MPFROMSHORT(FALSE));
     if (s.focus != hwndNew) return;
     if (newTop && newTop != s.active) {
         HWND was = Lookup(s.active) ? s.active : NULLHANDLE;
@@ -46,6 +56,8 @@ void SetFocusInternal(HWND hwndNew) {
         WinSendMsg(newTop, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(was));
         if (s.focus != hwndNew) return;
     }
+    gainPending = NULLHANDLE;
+    lostFrom = NULLHANDLE;
     if (hwndNew) WinSendMsg(hwndNew, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
 }
 
