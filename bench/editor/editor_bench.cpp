@@ -1,6 +1,5 @@
 // The editor's benchmarks, on the headless host with the real editor
 // running in-process (tests/editor/runner.h).
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+const char* programPath = "";
 
 // A file in a folder of its own, removed at the end.
 struct TempFile {
@@ -97,39 +98,23 @@ void BM_PageDownWholeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownWholeDocument)->Unit(benchmark::kMillisecond);
 
-// Start-up with a 50,000-byte file to the first frame: from the entry of the
-// program to the moment it first waits for input, when the layer has
-// presented the framebuffer. Each start is a fresh process (forked, so the
-// loading of the executable is not counted).
+// Start-up with a 50,000-byte file to the first frame: from the entry of a
+// fresh process to the moment the editor first waits for input, when the
+// layer has presented the framebuffer. Each start execs this program again
+// (StartupChild), so nothing the benchmark process loaded is shared; loading
+// the executable itself is not counted.
 void BM_StartupToFirstFrame(benchmark::State& state) {
     std::string bytes;
     while (bytes.size() < 50000) bytes += std::string(78, 'x') + "\r\n";
     bytes.resize(50000);
     TempFile file("start.txt", bytes);
+    std::string command = std::string(programPath) + " --startup-child " + file.path;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
-            break;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            auto start = Clock::now();
-            RunEditor({file.path}, Script{[&] {
-                double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-                if (write(fds[1], &seconds, sizeof seconds) != sizeof seconds) _exit(2);
-                _exit(lastLine == 624 ? 0 : 3);
-            }});
-            _exit(4);
-        }
-        close(fds[1]);
+        FILE* child = popen(command.c_str(), "r");
         double seconds = 0;
-        bool got = read(fds[0], &seconds, sizeof seconds) == sizeof seconds;
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        bool got = child && fscanf(child, "%lf", &seconds) == 1;
+        int status = child ? pclose(child) : -1;
+        if (!got || status != 0) {
             state.SkipWithError("the editor did not reach its first frame with the whole file");
             break;
         }
@@ -138,6 +123,35 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The child of BM_StartupToFirstFrame: runs the editor on the file and
+// prints the seconds from its start to the first wait for input.
+int StartupChild(const char* path, Clock::time_point start) {
+    int code = 1;
+    try {
+        RunEditor({path}, Script{[&] {
+            double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            // The whole file is there: 625 lines of 80 bytes.
+            if (lastLine == 624) {
+                printf("%.9f\n", seconds);
+                code = 0;
+            }
+            HeadlessCloseWindow();
+        }});
+    } catch (...) {
+        return 1;
+    }
+    return code;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    auto start = Clock::now();
+    if (argc == 3 && std::string(argv[1]) == "--startup-child") return StartupChild(argv[2], start);
+    programPath = argv[0];
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
