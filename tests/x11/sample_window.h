@@ -1,0 +1,13 @@
+// A frame-less window for comparing the SDL host with the headless host: it
+// fills the desktop and shows system-font text, Courier text with box
+// drawing, the characters typed so far and a mark at every click.
+#pragma once
+
+#include "pm_win.h"
+
+// Registers the class and creates the window over the whole desktop, with
+// the focus. Returns the window, or NULLHANDLE.
+HWND CreateSampleWindow(HAB hab);
+
+// Where the sample puts a click mark, for a click at (x, y) in the window.
+constexpr LONG kSampleMarkSize = 6;

@@ -1,0 +1,176 @@
+// The SDL host in a real X server against the headless host: the same
+// window, the same keys and clicks, and the screenshot of the real window
+// must have the pixels the headless host draws.
+//
+// Xvfb runs without a window manager, so the window gets the focus through
+// `xdotool windowfocus --sync` and is found by polling `xdotool search`.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "gpi/gpi.h"
+#include "host/headless/headless.h"
+#include "sample_window.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+bool HaveTool(const char* name) { return !Shell(std::string("command -v ") + name).empty(); }
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void Stop(pid_t* pid) {
+    if (*pid <= 0) return;
+    kill(*pid, SIGTERM);
+    int status;
+    waitpid(*pid, &status, 0);
+    *pid = -1;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class SdlVsHeadless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
+            GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        for (int n = 71; n < 200 && display_ < 0; ++n)
+            if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display_ = n;
+        ASSERT_GE(display_, 0) << "no free display number";
+        std::string name = ":" + std::to_string(display_);
+        xvfb_ = Spawn({"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"});
+        ASSERT_GT(xvfb_, 0);
+        for (int i = 0; i < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(display_)); ++i) std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(Exists("/tmp/.X11-unix/X" + std::to_string(display_))) << "Xvfb did not start";
+        setenv("DISPLAY", name.c_str(), 1);
+    }
+    void TearDown() override {
+        Stop(&sample_);
+        Stop(&xvfb_);
+    }
+    std::string Xdo(const std::string& args) { return Shell("xdotool " + args); }
+
+    // Waits for the program's window to be mapped; returns its X id.
+    std::string FindWindow(pid_t pid) {
+        for (int i = 0; i < 200; ++i) {
+            std::string out = Xdo("search --onlyvisible --pid " + std::to_string(pid));
+            if (!out.empty()) return out.substr(0, out.find('\n'));
+            std::this_thread::sleep_for(25ms);
+        }
+        return "";
+    }
+
+    int display_ = -1;
+    pid_t xvfb_ = -1;
+    pid_t sample_ = -1;
+};
+
+TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
+    sample_ = Spawn({X11_SAMPLE_PATH});
+    ASSERT_GT(sample_, 0);
+    std::string id = FindWindow(sample_);
+    ASSERT_FALSE(id.empty()) << "the SDL window never appeared";
+    std::string geometry = Xdo("getwindowgeometry --shell " + id);
+    LONG cx = 0, cy = 0;
+    std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &cx);
+    std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &cy);
+    ASSERT_GT(cx, 0);
+    ASSERT_GT(cy, 0);
+
+    // The real window: typed keys (one of them not on the keyboard map),
+    // combinations that must type nothing, Backspace, and a click.
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 40 'Hello'");
+    Xdo("key --delay 40 Tab shift+a ctrl+b alt+x");
+    Xdo("type --delay 40 'zé!'");
+    Xdo("key --delay 40 z BackSpace space");
+    Xdo("mousemove --window " + id + " 300 200 click 1");
+
+    // The same on the headless host.
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessText("Hello\t");
+    HeadlessChar('A');
+    HeadlessCtrl('b');
+    HeadlessAlt('x');
+    HeadlessText("z\x82!z\b ");
+    HeadlessClick(300, cy - 1 - 200);
+    HeadlessRunUntilIdle();
+
+    // Screenshots until the real window has caught up, or ten seconds.
+    std::string shot = ::testing::TempDir() + "sdl_vs_headless.rgb";
+    size_t differing = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        Shell("import -window " + id + " -depth 8 rgb:" + shot);
+        std::ifstream in(shot, std::ios::binary);
+        std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (rgb.size() != static_cast<size_t>(cx * cy * 3)) continue;
+        differing = 0;
+        for (LONG y = 0; y < cy; ++y)
+            for (LONG x = 0; x < cx; ++x) {
+                size_t at = static_cast<size_t>((y * cx + x) * 3);
+                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) | uint8_t(rgb[at + 2]);
+                differing += real != HeadlessPixel(x, cy - 1 - y);
+            }
+        if (differing == 0) break;
+    }
+    if (differing) {
+        std::string png = ::testing::TempDir() + "sdl_vs_headless";
+        HeadlessSavePng(png + "_headless.png");
+        Shell("convert -size " + std::to_string(cx) + "x" + std::to_string(cy) + " -depth 8 rgb:" + shot + " " + png + "_sdl.png");
+        ADD_FAILURE() << differing << " pixels differ; see " << png << "_sdl.png and _headless.png";
+    }
+    std::remove(shot.c_str());
+    // The window was driven, not left blank: the typed line is on it.
+    EXPECT_TRUE(HeadlessFindText("Sample window: pixels from both hosts"));
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+}  // namespace
