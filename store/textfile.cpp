@@ -116,6 +116,8 @@ SHORT LoadFile(const CHAR* name) {
 }
 
 BOOL SaveFile(const CHAR* name) {
+    // Without a document there is nothing to write, and no file is emptied for it.
+    if (lastLine < 0) return FALSE;
     char host[CCHMAXHOSTPATH];
     if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR) return FALSE;
     // A directory, a device or a read-only file is never replaced.

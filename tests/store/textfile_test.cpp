@@ -246,6 +246,15 @@ TEST_F(SaveTest, WriteFailingHalfWayLeavesTheOldFileIntact) {
     EXPECT_STORE_WHOLE();
 }
 
+TEST_F(SaveTest, NothingIsSavedWithoutADocument) {
+    WriteHostFile(Host("kept.txt"), "kept\r\n");
+    DiscardDocument();
+    EXPECT_FALSE(SaveFile("D:\\KEPT.TXT"));
+    EXPECT_EQ(LoadFile("D:\\MISSING.TXT"), 1);
+    EXPECT_FALSE(SaveFile("D:\\KEPT.TXT"));
+    EXPECT_EQ(ReadHostFile(Host("kept.txt")), "kept\r\n");
+}
+
 TEST_F(SaveTest, RoundTripOfAFileIsByteExact) {
     std::string disk;
     for (int i = 0; i < 300; ++i)
