@@ -4,7 +4,10 @@
 
 #include "pm_kernel.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,13 +206,30 @@ TEST_F(SaveTest, HardLinkedFileIsWrittenInPlace) {
     EXPECT_EQ(ReadHostFile(Host("two.txt")), kNew);
 }
 
+// Makes a folder refuse new entries: without write permission, or for root,
+// with the immutable flag. False when neither can be had here.
+bool LockFolder(const std::string& path, bool lock) {
+    if (geteuid() != 0) return chmod(path.c_str(), lock ? 0555 : 0755) == 0;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+
 TEST_F(SaveTest, FolderWithoutRoomForATemporaryFileIsWrittenInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
-    WriteHostFile(Host("ro.txt"), "old\r\n");
-    chmod(root.c_str(), 0555);
-    EXPECT_TRUE(SaveFile("D:\\RO.TXT"));
-    chmod(root.c_str(), 0755);
-    EXPECT_EQ(ReadHostFile(Host("ro.txt")), kNew);
+    mkdir(Host("locked").c_str(), 0755);
+    WriteHostFile(Host("locked/in.txt"), "old\r\n");
+    if (!LockFolder(Host("locked"), true)) GTEST_SKIP() << "no way to lock a folder here";
+    const BOOL ok = SaveFile("D:\\LOCKED\\IN.TXT");
+    const BOOL created = SaveFile("D:\\LOCKED\\NEW.TXT");
+    LockFolder(Host("locked"), false);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(created);   // nor can a new file be made there
+    EXPECT_EQ(ReadHostFile(Host("locked/in.txt")), kNew);
 }
 
 TEST_F(SaveTest, TargetsThatCannotBeWritten) {
