@@ -39,7 +39,7 @@ struct ScrollBar {
     SHORT last = 0;
     Part  held = Part::None;    // where the button went down
     bool  heldInside = false;   // the pointer is still over that part
-    LONG  pointer = 0;          // the pointer along the bar, while held
+    POINTL pointer{};           // the pointer, window coordinates, while held
     LONG  grab = 0;             // pointer minus slider start, while dragging
     LONG  dragStart = 0;        // the slider's start while dragging
     SHORT trackPos = 0;         // the position the dragged slider stands for
@@ -112,6 +112,13 @@ Part PartAt(const Geometry& g, LONG along) {
     if (along < g.sliderStart) return Part::PageBack;
     if (along >= g.sliderStart + g.slider) return Part::PageForward;
     return Part::Slider;
+}
+
+// The part under a point of the window; off to the side of the bar is none.
+Part PartAtPoint(const ScrollBar* sb, const Geometry& g, POINTL pt) {
+    const LONG across = sb->vertical ? pt.x : pt.y;
+    if (across < 0 || across >= g.thickness) return Part::None;
+    return PartAt(g, AlongFromPoint(sb, g, pt.x, pt.y));
 }
 
 USHORT CodeOf(Part part) {
@@ -215,13 +222,14 @@ void StopTracking(ScrollBar* sb) {
 MRESULT OnButtonDown(ScrollBar* sb, MPARAM mp1) {
     if (!Active(sb) || sb->held != Part::None) return TRUE;
     const Geometry g = Measure(sb);
-    const LONG along = AlongFromPoint(sb, g, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
-    const Part part = PartAt(g, along);
+    const POINTL pt{(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    const Part part = PartAtPoint(sb, g, pt);
     if (part == Part::None) return TRUE;
+    const LONG along = AlongFromPoint(sb, g, pt.x, pt.y);
     WinSetCapture(HWND_DESKTOP, sb->hwnd);
     sb->held = part;
     sb->heldInside = true;
-    sb->pointer = along;
+    sb->pointer = pt;
     WinInvalidateRect(sb->hwnd, nullptr, FALSE);
     if (part == Part::Slider) {
         sb->grab = along - g.sliderStart;
@@ -236,11 +244,12 @@ MRESULT OnButtonDown(ScrollBar* sb, MPARAM mp1) {
 
 MRESULT OnMouseMove(ScrollBar* sb, MPARAM mp1) {
     if (sb->held == Part::None) return WinDefWindowProc(sb->hwnd, WM_MOUSEMOVE, mp1, 0);
-    Geometry g = Measure(sb);
-    const LONG along = AlongFromPoint(sb, g, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
-    sb->pointer = along;
+    const Geometry g = Measure(sb);
+    const POINTL pt{(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    const LONG along = AlongFromPoint(sb, g, pt.x, pt.y);
+    sb->pointer = pt;
     if (sb->held != Part::Slider) {
-        const bool inside = PartAt(g, along) == sb->held;
+        const bool inside = PartAtPoint(sb, g, pt) == sb->held;
         if (inside != sb->heldInside) {
             sb->heldInside = inside;
             WinInvalidateRect(sb->hwnd, nullptr, FALSE);
@@ -281,7 +290,7 @@ MRESULT OnTimer(ScrollBar* sb, USHORT id) {
         WinStartTimer(NULLHANDLE, sb->hwnd, kRepeatTimer, kRepeatRateMs);
     }
     const Geometry g = Measure(sb);
-    if (PartAt(g, sb->pointer) != sb->held) return 0;
+    if (PartAtPoint(sb, g, sb->pointer) != sb->held) return 0;
     Notify(sb, CodeOf(sb->held), sb->pos);
     return 0;
 }
