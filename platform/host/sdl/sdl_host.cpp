@@ -86,6 +86,14 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         if (error) *error = SdlError("SDL_Init");
         return false;
     }
+    // Without a display SDL falls back to a driver that shows nothing; unless
+    // that was asked for, there is no display to open.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        if (error) *error = std::string("no display to open (SDL found only its \"") + driver + "\" video driver)";
+        SDL_Quit();
+        return false;
+    }
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         cx = std::min<LONG>(cx, usable.w);
