@@ -2,14 +2,11 @@
 // to a temporary file beside the target, are synced, and are renamed over it.
 #include "textio.h"
 
-#include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
