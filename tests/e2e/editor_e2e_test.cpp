@@ -66,6 +66,17 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, const 
         setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
+    // A sanitizer build: the system's D-Bus library, which SDL loads, keeps a
+    // buffer to the end; that is not the editor's leak.
+    std::string suppressions = cwd.empty() ? std::string() : cwd + "/lsan.supp";
+    if (!suppressions.empty()) {
+        FILE* f = fopen(suppressions.c_str(), "w");
+        if (f) {
+            fputs("leak:libdbus-1.so\n", f);
+            fclose(f);
+            setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 1);
+        }
+    }
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
