@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>   // mkstemp
 #include <cstring>
 
 namespace {
