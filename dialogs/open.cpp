@@ -93,7 +93,8 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
 }  // namespace
 
 void FillFileList(HWND hwndDlg) {
-    CHAR szDir[CCHFILENAME];
+    // Room for any directory the kernel names, so a deep one is shown whole.
+    CHAR szDir[CCHMAXPATH];
     QueryCurrentDir(szDir, sizeof szDir);
     WinSetDlgItemText(hwndDlg, IDT_OPENDIR, szDir);
 

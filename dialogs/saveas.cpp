@@ -38,9 +38,10 @@ MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG: {
         WinSendDlgItemMsg(hwnd, IDE_SAVENAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
         WinEnableControl(hwnd, DID_OK, FALSE);
-        CHAR szDir[CCHFILENAME];
+        // Room for any directory the kernel names, so a deep one is shown whole.
+        CHAR szDir[CCHMAXPATH];
         QueryCurrentDir(szDir, sizeof szDir);
-        CHAR szText[sizeof "Current Directory: " + CCHFILENAME];
+        CHAR szText[sizeof "Current Directory: " + CCHMAXPATH];
         std::snprintf(szText, sizeof szText, "Current Directory: %s", szDir);
         WinSetDlgItemText(hwnd, IDT_SAVEDIR, szText);
         return 0;

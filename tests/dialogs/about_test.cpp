@@ -9,6 +9,8 @@ struct CloseCase {
     Step close;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 const CloseCase closeCases[] = {
     {"Enter", [] { HeadlessText("\r"); }},
     {"Esc", [] { HeadlessKey(VK_ESC); }},

@@ -208,6 +208,8 @@ struct GotoCase {
     SHORT line;   // the cursor line afterwards, or -1: nothing happens, the dialog stays
 };
 
+void PrintTo(const GotoCase& c, std::ostream* os) { *os << c.name; }
+
 const GotoCase gotoCases[] = {
     {"One", "1", 0},
     {"Middle", "50", 49},

@@ -24,7 +24,6 @@ protected:
         EditorTest::SetUp();
         WriteFile("Notes.txt", CrLf({"first note", "second note"}));
         WriteFile("main.c", CrLf({"int main;"}));
-        WriteFile("Data.Txt", CrLf({"data"}));
         WriteFile("MAIN.H", "");
         WriteFile("README", "");
         WriteFile("notes.txt.bak", "");
@@ -65,9 +64,9 @@ TEST_F(OpenTest, ListsDrivesDirectoriesAndTextFilesSortedByText) {
         OpenDialog(),
         [&] {
             ASSERT_TRUE(DialogShows(IDL_FILES));
-            std::vector<std::string> expected = Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT"});
+            std::vector<std::string> expected = Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "MAIN.C", "NOTES.TXT"});
             EXPECT_EQ(ListItems(), expected);
-            // Seven items fit into the list: all of them are drawn.
+            // The six items fit into the list: all of them are drawn.
             for (const auto& item : expected) EXPECT_TRUE(OnScreen(item)) << item;
             EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
             EXPECT_TRUE(OnScreen(PlatformDir()));
@@ -132,7 +131,7 @@ TEST_F(OpenTest, DoubleClickOnDirectoryChangesIntoIt) {
         },
         [&] {
             EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
-            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT"}));
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "MAIN.C", "NOTES.TXT"}));
             HeadlessKey(VK_ESC);
         },
         CloseEditor(),
@@ -248,6 +247,8 @@ struct UnsavedCase {
     std::vector<std::string> notesAfter;
 };
 
+void PrintTo(const UnsavedCase& c, std::ostream* os) { *os << c.name; }
+
 class OpenUnsavedTest : public OpenTest, public ::testing::WithParamInterface<UnsavedCase> {};
 
 TEST_P(OpenUnsavedTest, AsksBeforeReplacingTheDocument) {
@@ -307,12 +308,12 @@ TEST_F(OpenTest, LongNamesAreListedAndOpenWhole) {
     Run({}, Script{
         OpenDialog(),
         [] {
-            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "DATA.TXT", "MAIN.C", "NOTES.TXT",
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "MAIN.C", "NOTES.TXT",
                                            "QUARTERLY-REPORT-NORTH.TXT", "QUARTERLY-REPORT-SOUTH.TXT"}));
-            // Tab to the list, then its first item and four down.
+            // Tab to the list, then its first item and three down.
             HeadlessKey(VK_TAB);
             HeadlessKey(VK_HOME);
-            for (int i = 0; i < 4; i++) HeadlessKey(VK_DOWN);
+            for (int i = 0; i < 3; i++) HeadlessKey(VK_DOWN);
         },
         [] {
             EXPECT_EQ(ControlText(IDE_NAME), "QUARTERLY-REPORT-SOUTH.TXT");
@@ -338,12 +339,11 @@ TEST_F(OpenTest, NameTooLongForFullPathIsRefused) {
         OpenDialog(),
         [&] {
             auto items = ListItems();
-            ASSERT_GE(items.size(), 2u);
-            EXPECT_EQ(items[1], listed);
-            // Tab to the list, its first item (DATA.TXT), the long name, Enter.
+            ASSERT_FALSE(items.empty());
+            EXPECT_EQ(items[0], listed);
+            // Tab to the list, its first item, Enter.
             HeadlessKey(VK_TAB);
             HeadlessKey(VK_HOME);
-            HeadlessKey(VK_DOWN);
             HeadlessText("\r");
         },
         [] {

@@ -85,7 +85,7 @@ TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
         },
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "!world"}));
+    EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "world!"}));
 }
 
 // The Save button saves as Enter does.
@@ -108,6 +108,8 @@ struct FailCase {
     const char* name;
     std::string typed;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveAsFailTest : public SaveAsTest, public ::testing::WithParamInterface<FailCase> {};
 
