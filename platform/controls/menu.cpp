@@ -210,6 +210,9 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
         Paint(m);
         return 0;
     case WM_SIZE:
+    case WM_MOVE:
+        // A bar that moves leaves its pull-downs hanging in the wrong place.
+        if (m->isBar && m->track.active) EndMode(m, true);
         m->layoutValid = false;
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return 0;

@@ -31,10 +31,8 @@ struct Item {
 // Menu mode, kept by the bar.
 struct Tracking {
     bool active = false;        // the menu has the keyboard and the mouse
-    bool byMouse = false;       // started by a click, not by a key
     bool buttonDown = false;    // the button that started a drag is still down
     bool followOpen = false;    // Left and Right take the pull-down along
-    bool pressOpened = false;   // the current press opened the pull-down under it
     std::vector<HWND> open;     // open pull-downs, the one hanging from the bar first
     HWND hwndFocusBefore = NULLHANDLE;
     bool ownFocusChange = false;

@@ -59,13 +59,12 @@ void SetFocusQuietly(Menu* bar, HWND hwnd) {
     bar->track.ownFocusChange = false;
 }
 
-bool EnterMode(Menu* bar, bool byMouse) {
+bool EnterMode(Menu* bar) {
     Tracking& t = bar->track;
     if (t.active) return true;
     if (bar->items.empty()) return false;
     t = Tracking{};
     t.active = true;
-    t.byMouse = byMouse;
     t.hwndFocusBefore = WinQueryFocus(HWND_DESKTOP, FALSE);
     SetFocusQuietly(bar, bar->hwnd);
     WinSetCapture(HWND_DESKTOP, bar->hwnd);
@@ -176,7 +175,7 @@ int FindMnemonic(const Menu* m, USHORT ch) {
 // ============================================================================
 
 void StartMode(Menu* bar, bool showFirstPulldown) {
-    if (!EnterMode(bar, false)) return;
+    if (!EnterMode(bar)) return;
     bar->track.followOpen = showFirstPulldown;
     SelectBarItem(bar, 0, showFirstPulldown, true);
 }
@@ -278,7 +277,6 @@ void MouseMove(Menu* bar, const Hit& h) {
 void ButtonDown(Menu* bar, const Hit& h) {
     Tracking& t = bar->track;
     t.buttonDown = true;
-    t.pressOpened = false;
     if (!h.menu || (h.menu == bar && h.index < 0)) {
         EndMode(bar, true);
         return;
@@ -290,7 +288,6 @@ void ButtonDown(Menu* bar, const Hit& h) {
             return;
         }
         t.followOpen = true;
-        t.pressOpened = true;
         SelectBarItem(bar, h.index, true, false);
         return;
     }
@@ -324,7 +321,7 @@ MRESULT OnMouse(Menu* m, USHORT msg, MPARAM mp1) {
         if (msg != WM_BUTTON1DOWN && msg != WM_BUTTON1DBLCLK) return WinDefWindowProc(m->hwnd, msg, mp1, 0);
         const Hit h = HitTest(bar, pt);
         if (h.menu != bar || h.index < 0) return TRUE;
-        if (!EnterMode(bar, true)) return TRUE;
+        if (!EnterMode(bar)) return TRUE;
         ButtonDown(bar, h);
         return TRUE;
     }
@@ -444,7 +441,7 @@ MRESULT OnMenuEnter(Menu* bar) {
         EndMode(bar, true);
         return TRUE;
     }
-    if (!EnterMode(bar, false)) return FALSE;
+    if (!EnterMode(bar)) return FALSE;
     SetSelection(bar, 0);
     return TRUE;
 }
@@ -452,7 +449,7 @@ MRESULT OnMenuEnter(Menu* bar) {
 MRESULT OnMnemonic(Menu* bar, USHORT letter) {
     const int index = FindMnemonic(bar, letter);
     if (index < 0 || !Selectable(bar->items[index])) return FALSE;
-    if (!EnterMode(bar, false)) return FALSE;
+    if (!EnterMode(bar)) return FALSE;
     Choose(bar, bar, index, false);
     return TRUE;
 }

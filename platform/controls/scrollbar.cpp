@@ -153,7 +153,7 @@ void FillBox(HPS hps, LONG xLeft, LONG yBottom, LONG xRight, LONG yTop, LONG col
 
 // A solid triangle pointing up, down, left or right, centred in the box.
 void DrawTriangle(HPS hps, const RECTL& box, bool vertical, bool forward, LONG color) {
-    const LONG size = std::max<LONG>(2, std::min(box.xRight - box.xLeft, box.yTop - box.yBottom) / 4);
+    const LONG size = std::max<LONG>(2, std::min(box.xRight - box.xLeft, box.yTop - box.yBottom) / 3);
     const LONG cx = (box.xLeft + box.xRight) / 2, cy = (box.yBottom + box.yTop) / 2;
     for (LONG i = 0; i < size; ++i) {
         // Row i from the tip is 2i+1 pixels wide; `forward` points up or right.
@@ -182,6 +182,16 @@ void Paint(ScrollBar* sb) {
     RECTL all{};
     WinQueryWindowRect(sb->hwnd, &all);
     WinFillRect(hps, &all, SYSCLR_SCROLLBAR);
+    // A thin line on each side of the shaft parts it from its neighbours.
+    if (g.trackLength > 0 && g.thickness > 2) {
+        const RECTL track = RectAlong(sb, g, g.arrow, g.length - g.arrow);
+        const RECTL sides[2] = {
+            sb->vertical ? RECTL{track.xLeft, track.yBottom, track.xLeft + 1, track.yTop}
+                         : RECTL{track.xLeft, track.yBottom, track.xRight, track.yBottom + 1},
+            sb->vertical ? RECTL{track.xRight - 1, track.yBottom, track.xRight, track.yTop}
+                         : RECTL{track.xLeft, track.yTop - 1, track.xRight, track.yTop}};
+        for (const RECTL& side : sides) WinFillRect(hps, &side, SYSCLR_BUTTONDARK);
+    }
     const LONG arrowColor = active ? SYSCLR_WINDOWTEXT : SYSCLR_DISABLEDTEXT;
     const Part arrows[2] = {Part::LineBack, Part::LineForward};
     for (Part part : arrows) {
