@@ -139,6 +139,15 @@ TEST_F(EditorTest, SliderJumpAcrossWholeDocument) {
             ExpectViewShown(View{4096 - V(), 4096 - V(), 0, 0});
             SendVScroll(SB_SLIDERPOSITION, 0);
             ExpectViewShown(View{0, 0, 0, 0});
+            // A jump whose pixel distance, cut to 16 bits, would be a few pixels.
+            int jump = 0;
+            for (int n = V(); n < 4096 - V() && jump == 0; n++) {
+                SHORT cut = SHORT(n * CourierCell().cy);
+                if (cut != 0 && cut > -CourierCell().cy && cut < CourierCell().cy) jump = n;
+            }
+            ASSERT_NE(jump, 0);
+            SendVScroll(SB_SLIDERPOSITION, SHORT(jump));
+            ExpectViewShown(View{jump, jump, 0, 0});
             HeadlessCloseWindow();
         },
     });
