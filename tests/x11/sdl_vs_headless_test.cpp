@@ -75,15 +75,31 @@ protected:
     void SetUp() override {
         if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
             GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
-        for (int n = 71; n < 200 && display_ < 0; ++n)
-            if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display_ = n;
-        ASSERT_GE(display_, 0) << "no free display number";
-        std::string name = ":" + std::to_string(display_);
-        xvfb_ = Spawn({"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"});
-        ASSERT_GT(xvfb_, 0);
-        for (int i = 0; i < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(display_)); ++i) std::this_thread::sleep_for(50ms);
-        ASSERT_TRUE(Exists("/tmp/.X11-unix/X" + std::to_string(display_))) << "Xvfb did not start";
+        // Another test may take the same free number at the same moment:
+        // a server that exits at once means the number was taken, try the next.
+        std::string name;
+        for (int n = 71; n < 200 && display_ < 0; ++n) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            name = ":" + std::to_string(n);
+            xvfb_ = Spawn({"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"});
+            ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+            for (int i = 0; i < 200 && !Exists(socket); ++i) {
+                int status;
+                if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) {
+                    xvfb_ = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(25ms);
+            }
+            // The socket may be a rival's; ours is the one still running.
+            std::this_thread::sleep_for(100ms);
+            int status;
+            if (xvfb_ > 0 && waitpid(xvfb_, &status, WNOHANG) == xvfb_) xvfb_ = -1;
+            if (xvfb_ > 0 && Exists(socket)) display_ = n;
+            else Stop(&xvfb_);
+        }
+        ASSERT_GE(display_, 0) << "no X server could be started";
         setenv("DISPLAY", name.c_str(), 1);
     }
     void TearDown() override {
