@@ -568,6 +568,17 @@ USHORT WinProcessDlg(HWND hwndDlg) {
     }
     ModalLoop loop;
     st->loop = &loop;
+    // However the loop is left (an exception from a handler included), the
+    // dialog forgets it and the owner takes input again.
+    struct LoopGuard {
+        HWND hwnd;
+        DlgState* st;
+        ~LoopGuard() {
+            if (DlgStateOf(hwnd) != st) return;
+            st->loop = nullptr;
+            DlgRestoreOwner(st);
+        }
+    } guard{hwndDlg, st};
     const HAB hab = DlgAnchorBlock();
     while (!loop.done) {
         QMSG qmsg;
@@ -580,10 +591,6 @@ USHORT WinProcessDlg(HWND hwndDlg) {
             break;
         }
         WinDispatchMsg(hab, &qmsg);
-    }
-    if (DlgStateOf(hwndDlg) == st) {
-        st->loop = nullptr;
-        DlgRestoreOwner(st);
     }
     return loop.result;
 }

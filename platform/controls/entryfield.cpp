@@ -69,10 +69,10 @@ RECTL EfInner(HWND hwnd) {
 }
 
 // Where text starts and how wide the visible part is.
-LONG EfTextLeft(HWND hwnd) { return EfInner(hwnd).xLeft + 1; }
+LONG EfTextLeft(HWND hwnd) { return EfInner(hwnd).xLeft + 2; }
 LONG EfTextRoom(HWND hwnd) {
     const RECTL r = EfInner(hwnd);
-    return std::max<LONG>(1, r.xRight - r.xLeft - 2 - kCaretWidth);
+    return std::max<LONG>(1, r.xRight - r.xLeft - 3 - kCaretWidth);
 }
 
 LONG EfBaseline(HWND hwnd, LONG* pyBottom, LONG* pcy) {
@@ -127,7 +127,8 @@ POINTL EfCaretPos(HWND hwnd, const EntryState* st, LONG* pcy) {
     EfBaseline(hwnd, &yBottom, &cy);
     const RECTL inner = EfInner(hwnd);
     const std::string shown = EfShown(hwnd, st);
-    POINTL ptl{EfTextLeft(hwnd) + EfWidth(shown, st->firstChar, st->cursor) - 1, std::max(yBottom, inner.yBottom)};
+    // The caret stands on the boundary, clear of the last glyph's ink.
+    POINTL ptl{EfTextLeft(hwnd) + EfWidth(shown, st->firstChar, st->cursor), std::max(yBottom, inner.yBottom)};
     if (pcy) *pcy = std::max<LONG>(1, std::min(cy, inner.yTop - ptl.y));
     return ptl;
 }

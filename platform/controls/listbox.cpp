@@ -50,7 +50,8 @@ ListState* LbState(HWND hwnd) { return static_cast<ListState*>(WinQueryWindowPtr
 
 int Count(const ListState* st) { return (int)st->items.size(); }
 
-LONG ItemHeight() { return look::SystemCharHeight(); }
+// A pixel above and below the text keeps the focus mark clear of it.
+LONG ItemHeight() { return look::SystemCharHeight() + 2; }
 
 RECTL LbInner(HWND hwnd) {
     RECTL rcl;
@@ -193,16 +194,17 @@ void LbOnPaint(HWND hwnd, const ListState* st) {
         GpiSetColor(hps, selected ? SYSCLR_HILITEFOREGROUND : enabled ? SYSCLR_WINDOWTEXT : SYSCLR_DISABLEDTEXT);
         const std::string& text = st->items[(size_t)index].text;
         if (!text.empty() && r.yBottom >= area.yBottom) {
-            POINTL ptl{r.xLeft + kTextIndent, r.yBottom + fm.lMaxDescender};
+            POINTL ptl{r.xLeft + kTextIndent, r.yBottom + 1 + fm.lMaxDescender};
             GpiCharStringAt(hps, &ptl, (LONG)text.size(), text.data());
         } else if (!text.empty()) {
             // The part row: draw through WinDrawText so it is cut at the border.
-            RECTL rText{r.xLeft + kTextIndent, r.yBottom, r.xRight, r.yTop};
+            RECTL rText{r.xLeft + kTextIndent, r.yBottom, r.xRight, r.yTop - 1};
             rText = gpi::RectIntersect(rText, area);
             WinDrawText(hps, (SHORT)text.size(), text.data(), &rText,
                         selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, SYSCLR_WINDOW, DT_LEFT | DT_TOP);
         }
-        if (st->focused && index == cursor && r.yBottom >= area.yBottom) look::DrawFocusMark(hps, r);
+        if (st->focused && index == cursor && r.yBottom >= area.yBottom)
+            look::DrawFocusMark(hps, r, selected ? CLR_WHITE : CLR_BLACK);
     }
     if (st->focused && Count(st) == 0) {
         RECTL r = RowRect(hwnd, st, 0);

@@ -46,10 +46,9 @@ void DrawBevel(HPS hps, const RECTL& rcl, bool raised, LONG width) {
     }
 }
 
-void DrawFocusMark(HPS hps, const RECTL& rcl) {
+void DrawFocusMark(HPS hps, const RECTL& rcl, LONG color) {
     // Every other pixel along the edge, starting at the corners, so the mark
-    // reads as dotted on any face colour.
-    const LONG color = CLR_BLACK;
+    // reads as dotted.
     for (LONG x = rcl.xLeft; x < rcl.xRight; x += 2) {
         FillBox(hps, x, rcl.yTop - 1, x + 1, rcl.yTop, color);
         FillBox(hps, x, rcl.yBottom, x + 1, rcl.yBottom + 1, color);

@@ -14,8 +14,8 @@ void DrawBevel(HPS hps, const RECTL& rcl, bool raised, LONG width = 1);
 // dark outline, the focus mark, and grey text when disabled.
 void DrawPushButton(HPS hps, const RECTL& rcl, PCSZ text, bool pressed, bool isDefault,
                     bool focused, bool enabled);
-// The dotted focus mark inside the rectangle.
-void DrawFocusMark(HPS hps, const RECTL& rcl);
+// The dotted focus mark inside the rectangle (white on a highlight).
+void DrawFocusMark(HPS hps, const RECTL& rcl, LONG color = CLR_BLACK);
 // Text in the system font, "~" marking the underlined mnemonic.
 void DrawMnemonicText(HPS hps, const RECTL& rcl, PCSZ text, LONG color, USHORT dtFlags);
 
