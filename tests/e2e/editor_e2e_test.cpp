@@ -188,6 +188,56 @@ TEST_F(EditorE2E, TypeSaveCloseAnswerYes) {
     EXPECT_EQ(ReadAll(dir + "/e2e.txt"), "Hi first line\r\nsecond line\r\nnew!\r\n");
 }
 
+// A file opened through F3 and the Open dialog's list, changed, and saved
+// under another name through Save As: both files on disk, and the title.
+TEST_F(EditorE2E, OpenFromListThenSaveAs) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(StartXvfb());
+
+    const std::string original = "alpha\r\nbeta\r\n";
+    std::ofstream(dir + "/Source.txt", std::ios::binary) << original;
+    editor = Spawn({VELMAR_BINARY}, dir, display, dir + "/velmar.log");
+
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = X("xdotool search --name '^Velmar - \\(Untitled\\)$'");
+        return !window.empty();
+    })) << ReadAll(dir + "/velmar.log");
+    window = window.substr(0, window.find('\n'));
+    X("xdotool windowfocus --sync " + window);
+
+    // F3; Tab from the name field to the list; its first item is the only
+    // text file (letters sort before the bracketed drives and directories);
+    // Enter on it opens it.
+    X("xdotool key F3");
+    std::this_thread::sleep_for(300ms);
+    if (const char* shot = getenv("VELMAR_E2E_OPEN_SHOT")) X(std::string("import -window root ") + shot);
+    X("xdotool key --delay 50 Tab Home Return");
+    EXPECT_TRUE(WaitFor([&] { return X("xdotool getwindowname " + window) == "Velmar - SOURCE.TXT"; }))
+        << X("xdotool getwindowname " + window);
+
+    // Changed at the start of the first line, then File, Save As.
+    X("xdotool type --delay 30 'new '");
+    X("xdotool key --delay 50 alt+f a");
+    std::this_thread::sleep_for(300ms);
+    X("xdotool type --delay 30 'copy.txt'");
+    X("xdotool key Return");
+    const std::string changed = "new alpha\r\nbeta\r\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "/copy.txt") == changed; }))
+        << "on disk: " << ReadAll(dir + "/copy.txt");
+    EXPECT_TRUE(WaitFor([&] { return X("xdotool getwindowname " + window) == "Velmar - COPY.TXT"; }))
+        << X("xdotool getwindowname " + window);
+    EXPECT_EQ(ReadAll(dir + "/Source.txt"), original);
+
+    // Saved, so closing asks nothing.
+    X("xdotool key alt+F4");
+    int code = WaitExit(editor, 10s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 0) << ReadAll(dir + "/velmar.log");
+    EXPECT_EQ(ReadAll(dir + "/copy.txt"), changed);
+    EXPECT_EQ(ReadAll(dir + "/Source.txt"), original);
+}
+
 // With no display to open, the program says why and ends with exit code 1.
 TEST_F(EditorE2E, NoDisplayEndsWithOne) {
     std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";
