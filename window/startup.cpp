@@ -76,7 +76,7 @@ BOOL AskToSaveChanges(HWND hwndOwner) {
 static SHORT LoadStartupFile(PCSZ pszArg) {
     if (!MakeFullPath(pszArg, szFileName)) {
         szFileName[0] = '\0';
-        return 1;
+        return LOAD_OPEN_FAILURE;
     }
     return LoadFile(szFileName);
 }
