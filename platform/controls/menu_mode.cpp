@@ -198,8 +198,15 @@ void EndMode(Menu* bar, bool restoreFocus) {
 }
 
 MRESULT OnFocusChange(Menu* bar, bool receiving) {
+    if (bar->track.ownFocusChange) return 0;
     // Anyone else taking the focus (a dialog opening) ends menu mode.
-    if (!receiving && bar->track.active && !bar->track.ownFocusChange) EndMode(bar, false);
+    if (!receiving && bar->track.active) EndMode(bar, false);
+    // Outside menu mode the bar takes no keys: the focus given back to it
+    // (the host window activated again after menu mode) goes to the client.
+    if (receiving && !bar->track.active) {
+        const HWND hwndClient = WinWindowFromID(WinQueryWindow(bar->hwnd, QW_PARENT, FALSE), FID_CLIENT);
+        if (hwndClient) WinSetFocus(HWND_DESKTOP, hwndClient);
+    }
     return 0;
 }
 

@@ -356,6 +356,14 @@ TEST_F(MenuKeyboardTest, MenuModeEndsWhenAnotherWindowTakesTheFocus) {
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
 }
 
+TEST_F(MenuKeyboardTest, FocusGivenToTheBarOutsideMenuModeGoesToTheClient) {
+    Press({AltOf('t'), Esc, Esc});
+    WinSetFocus(HWND_DESKTOP, hwndMenu);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndClient);
+    Press({Letter('x')});
+    EXPECT_EQ(Told(), (std::vector<std::pair<USHORT, USHORT>>{{WM_CHAR, 'x'}}));
+}
+
 TEST_F(MenuKeyboardTest, DestroyingTheFrameInMenuModeLeavesNothingBehind) {
     Press({AltOf('t')});
     ASSERT_TRUE(InMenuMode());
