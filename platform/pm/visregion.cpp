@@ -69,6 +69,10 @@ void InvalidateRegion(Window* w, const gpi::Region& windowArea, bool includeChil
     gpi::Region desk = windowArea;
     desk.Intersect(WindowRect(w));
     if (desk.Empty()) return;
+    // Without its children, only the window's own pixels change: disabling
+    // a frame whose children cover it keeps a dialog's saved pixels good.
+    if (!includeChildren)
+        for (HWND kid : w->children) SubtractShowingRect(desk, Lookup(kid), POINTL{0, 0});
     POINTL o = DesktopOrigin(w);
     desk.Offset(o.x, o.y);
     NoteChangeBeneath(w->hwnd, desk);

@@ -290,6 +290,23 @@ TEST_F(Paint, SaveBitsPutThePixelsBackWithoutAPaint) {
     EXPECT_EQ(rec::Count(w, WM_PAINT), 0);
 }
 
+// A modal dialog disables its owner's frame while it is up; the frame's own
+// pixels are all covered by its children, so nothing beneath changed.
+TEST_F(Paint, SaveBitsSurviveTheOwnerBeingDisabledAndEnabled) {
+    HWND frame = TopWindow(0, 0, 200, 200);
+    HWND client = Child(frame, FID_CLIENT, 0, 0, 200, 200, CLR_RED);
+    Run();
+    HWND box = TopWindow(50, 50, 60, 60, CLR_BLUE, WS_VISIBLE | WS_SAVEBITS, client);
+    WinEnableWindow(frame, FALSE);
+    Run();
+    rec::Log().clear();
+    WinEnableWindow(frame, TRUE);
+    WinDestroyWindow(box);
+    EXPECT_EQ(Screen(60, 60), Rgb(CLR_RED));
+    Run();
+    EXPECT_EQ(rec::Count(client, WM_PAINT), 0);
+}
+
 TEST_F(Paint, SaveBitsAreDroppedWhenWhatIsBeneathChanges) {
     HWND w = StripeWindow(0, 0, 200, 200);
     Run();
