@@ -30,9 +30,15 @@ struct Xvfb {
     pid_t pid = -1;
     bool Start() {
         for (int n = 120; n < 250; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            std::string name = ":" + std::to_string(n);
+            std::string number = std::to_string(n);
+            std::string socket = "/tmp/.X11-unix/X";
+            socket += number;
+            std::string lock = "/tmp/.X";
+            lock += number;
+            lock += "-lock";
+            if (Exists(socket) || Exists(lock)) continue;
+            std::string name = ":";
+            name += number;
             const char* argv[] = {"Xvfb", name.c_str(), "-noreset", "-screen", "0", "1024x768x24", nullptr};
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
@@ -62,7 +68,7 @@ void BM_SdlWindowMemory(benchmark::State& state) {
         state.SkipWithError("Xvfb could not be started");
         return;
     }
-    double rss = 0, hwm = 0, first = 0;
+    double rss = 0, hwm = 0, priv = 0, pss = 0, first = 0;
     int runs = 0;
     for (auto _ : state) {
         FILE* p = popen(SDL_WINDOW_PROBE " 2>/dev/null", "r");
@@ -74,18 +80,23 @@ void BM_SdlWindowMemory(benchmark::State& state) {
         bool got = std::fgets(line, sizeof line, p) != nullptr;
         pclose(p);
         double ms = 0;
-        long r = 0, h = 0;
-        if (!got || std::sscanf(line, "first_frame_ms=%lf rss_kb=%ld hwm_kb=%ld", &ms, &r, &h) != 3) {
+        long r = 0, h = 0, v = 0, s = 0;
+        if (!got || std::sscanf(line, "first_frame_ms=%lf rss_kb=%ld hwm_kb=%ld private_kb=%ld pss_kb=%ld", &ms, &r, &h,
+                                &v, &s) != 5) {
             state.SkipWithError("the probe printed no figures");
             return;
         }
         rss += static_cast<double>(r);
         hwm += static_cast<double>(h);
+        priv += static_cast<double>(v);
+        pss += static_cast<double>(s);
         first += ms;
         ++runs;
     }
     state.counters["rss_MB"] = rss / runs / 1024;
     state.counters["peak_rss_MB"] = hwm / runs / 1024;
+    state.counters["private_MB"] = priv / runs / 1024;
+    state.counters["pss_MB"] = pss / runs / 1024;
     state.counters["first_frame_ms"] = first / runs;
 }
 BENCHMARK(BM_SdlWindowMemory)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // A program on the SDL host that opens its window, paints a screen of text
 // and, once the first frame is shown, prints its memory and the time it
-// took: "first_frame_ms=... rss_kb=... hwm_kb=...".
+// took: "first_frame_ms=... rss_kb=... hwm_kb=... private_kb=... pss_kb=...".
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +15,8 @@ const auto started = std::chrono::steady_clock::now();
 FATTRS courier{};
 LONG cyChar = 16, cyDesc = 4;
 
-long StatusKb(const char* field) {
-    FILE* f = std::fopen("/proc/self/status", "r");
+long StatusKb(const char* field, const char* file = "/proc/self/status") {
+    FILE* f = std::fopen(file, "r");
     if (!f) return -1;
     char line[256];
     long kb = -1;
@@ -47,7 +47,11 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         case WM_TIMER: {
             // The frame was presented before the loop waited for this timer.
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-            std::printf("first_frame_ms=%.1f rss_kb=%ld hwm_kb=%ld\n", ms, StatusKb("VmRSS:"), StatusKb("VmHWM:"));
+            // Resident pages, and of them the ones no other process shares.
+            const char* rollup = "/proc/self/smaps_rollup";
+            long priv = StatusKb("Private_Clean:", rollup) + StatusKb("Private_Dirty:", rollup);
+            std::printf("first_frame_ms=%.1f rss_kb=%ld hwm_kb=%ld private_kb=%ld pss_kb=%ld\n", ms, StatusKb("VmRSS:"),
+                        StatusKb("VmHWM:"), priv, StatusKb("Pss:", rollup));
             std::fflush(stdout);
             WinPostMsg(hwnd, WM_QUIT, 0, 0);
             return 0;

@@ -16,6 +16,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <strings.h>
 
 #include "codepage.h"
@@ -277,6 +280,10 @@ void FontBuild() {
     t.fixed = 2;
     if (lib) FT_Done_FreeType(lib);
     if (fc) FcFini();
+#if defined(__GLIBC__)
+    // Fontconfig leaves many small freed blocks: give the pages back.
+    malloc_trim(0);
+#endif
 }
 
 const Font& FontGet(FontId id) {
