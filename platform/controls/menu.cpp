@@ -26,9 +26,6 @@ bool Selectable(const Item& item) {
     return !(item.style & MIS_SEPARATOR) && !(item.attr & MIA_DISABLED);
 }
 
-// Nested pull-downs are few; the limit only guards against a damaged tree.
-static constexpr int kMaxDepth = 16;
-
 static Found FindItemAt(Menu* m, USHORT id, bool includeSubmenus, int depth) {
     if (!m || depth > kMaxDepth) return {};
     for (size_t i = 0; i < m->items.size(); ++i) {

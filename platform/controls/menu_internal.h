@@ -19,6 +19,9 @@
 
 namespace menu {
 
+// Nested pull-downs are few; a deeper template is taken as damaged.
+constexpr int kMaxDepth = 16;
+
 struct Item {
     USHORT      style = 0;               // MIS_*
     USHORT      attr = 0;                // MIA_*

@@ -5,9 +5,6 @@
 
 namespace menu {
 
-// Nested pull-downs are few; deeper templates are taken as damaged.
-static constexpr int kMaxDepth = 16;
-
 bool TemplateValid(const MENUITEMTEMPLATE* aItems, USHORT cItems, USHORT level) {
     if (cItems == 0) return true;
     if (!aItems || aItems[0].level != level) return false;

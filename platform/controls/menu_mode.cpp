@@ -2,8 +2,8 @@
 // closes pull-downs, follows the mouse and the keys, and hands the chosen
 // command to its owner once the menu is closed.
 //
-//  1. Entering and leaving menu mode
-//  2. Selection, opening and choosing
+//  1. Selection, opening and choosing
+//  2. Entering and leaving menu mode
 //  3. The mouse
 //  4. The keyboard
 #include <algorithm>
@@ -14,6 +14,10 @@
 #include "pm/pm_internal.h"
 
 namespace menu {
+
+// ============================================================================
+// 1. Selection, opening and choosing
+// ============================================================================
 
 namespace {
 
@@ -53,10 +57,15 @@ void CloseFrom(Menu* bar, size_t depth) {
     }
 }
 
-void SetFocusQuietly(Menu* bar, HWND hwnd) {
+// Moves the focus without taking the change for someone else's; false when
+// the bar did not survive the windows' answers.
+bool SetFocusQuietly(Menu* bar, HWND hwnd) {
+    const HWND hwndBar = bar->hwnd;
     bar->track.ownFocusChange = true;
     WinSetFocus(HWND_DESKTOP, hwnd);
+    if (!WinIsWindow(NULLHANDLE, hwndBar)) return false;
     bar->track.ownFocusChange = false;
+    return true;
 }
 
 bool EnterMode(Menu* bar) {
@@ -66,7 +75,7 @@ bool EnterMode(Menu* bar) {
     t = Tracking{};
     t.active = true;
     t.hwndFocusBefore = WinQueryFocus(HWND_DESKTOP, FALSE);
-    SetFocusQuietly(bar, bar->hwnd);
+    if (!SetFocusQuietly(bar, bar->hwnd) || !t.active) return false;
     WinSetCapture(HWND_DESKTOP, bar->hwnd);
     return true;
 }
@@ -171,7 +180,7 @@ int FindMnemonic(const Menu* m, USHORT ch) {
 }  // namespace
 
 // ============================================================================
-// 1. Entering and leaving menu mode
+// 2. Entering and leaving menu mode
 // ============================================================================
 
 void StartMode(Menu* bar, bool showFirstPulldown) {
