@@ -35,7 +35,6 @@ void ResetAll() {
     pm::ResetPaint();
     pm::ResetInput();
     pm::ResetAccel();
-    pm::ResetText();
     pm::ClearWindowTable();
     s.posted.clear();
     s.input.clear();

@@ -86,10 +86,6 @@ void ValidateIfUnpainted(HWND hwnd, const gpi::Region& before) {
     if (w && !w->invalid.Empty() && SameRegion(w->invalid, before)) w->invalid.Clear();
 }
 
-void PaintWindowDestroyed(HWND /*hwnd*/) {
-    // Presentation spaces of the window stay valid until they are released.
-}
-
 void ResetPaint() {
     for (const PSEntry& e : entries)
         if (e.created) gpi::DestroyPS(e.hps);

@@ -35,8 +35,6 @@ bool StoreWindowText(HWND hwnd, PCSZ text, LONG length) {
     return true;
 }
 
-void ResetText() {}
-
 }  // namespace pm
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {

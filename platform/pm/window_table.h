@@ -148,7 +148,6 @@ void ResetInput();
 // paint.cpp
 bool FindPaint(QMSG* qmsg, HWND hwndFilter);
 void ValidateIfUnpainted(HWND hwnd, const gpi::Region& before);
-void PaintWindowDestroyed(HWND hwnd);
 void ResetPaint();
 
 // caret.cpp: the caret is inverted, so every change to the framebuffer is
@@ -173,9 +172,6 @@ void ResetTimers();
 // accel.cpp
 void AccelWindowDestroyed(Window* w);
 void ResetAccel();
-
-// text.cpp
-void ResetText();
 
 // sysvalues.cpp
 LONG SysValue(SHORT index);

@@ -37,7 +37,6 @@ void ForgetWindow(Window* w) {
     TimersWindowDestroyed(h);
     AccelWindowDestroyed(w);
     InputWindowDestroyed(h);
-    PaintWindowDestroyed(h);
     PurgeWindowMessages(h);
     ForgetWindowInFocus(h);
     if (s.capture == h) s.capture = NULLHANDLE;
