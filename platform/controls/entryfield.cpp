@@ -314,8 +314,7 @@ void EfOnDestroy(HWND hwnd, EntryState* st) {
 
 void EfOnSetWindowParams(HWND hwnd, EntryState* st) {
     if (st->settingText) return;
-    const SHORT len = WinQueryWindowTextLength(hwnd);
-    std::string text((size_t)std::max<SHORT>(len, 0) + 1, '\0');
+    std::string text((size_t)std::clamp<int>(WinQueryWindowTextLength(hwnd) + 1, 1, 0x7FFF), '\0');
     WinQueryWindowText(hwnd, (SHORT)text.size(), text.data());
     text.resize(std::strlen(text.c_str()));
     EfTakeText(hwnd, st, text.c_str());

@@ -1,6 +1,8 @@
 // Static controls (WC_STATIC): text on the dialog's grey, message box icons,
 // filled rectangles and frames. Also the text layout the dialogs share.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "controls/controls_internal.h"
 #include "controls/look.h"
@@ -74,8 +76,10 @@ namespace {
 USHORT StaticKind(ULONG style) { return (USHORT)(style & 0x00FF); }
 
 void StaticPaintText(HPS hps, HWND hwnd, const RECTL& rcl, ULONG style) {
-    char text[1024];
-    WinQueryWindowText(hwnd, sizeof text, text);
+    // A message box's text can be long: take all of it.
+    std::string buffer((size_t)std::clamp<int>(WinQueryWindowTextLength(hwnd) + 1, 1, 0x7FFF), '\0');
+    WinQueryWindowText(hwnd, (SHORT)buffer.size(), buffer.data());
+    const char* text = buffer.c_str();
     const LONG clr = WinIsWindowEnabled(hwnd) ? SYSCLR_WINDOWTEXT : SYSCLR_DISABLEDTEXT;
     const USHORT horz = (USHORT)(style & (DT_CENTER | DT_RIGHT));
     const USHORT vert = (USHORT)(style & (DT_VCENTER | DT_BOTTOM));

@@ -2,6 +2,8 @@
 // when one starts, the focus, the keyboard interface (Tab, Enter, Esc,
 // mnemonics), the modal loop with its owner disabled, and where dialogs stand
 // on the screen.
+#include <cstring>
+
 #include "controls/look.h"
 #include "dialog_fixture.h"
 #include "gpi/gpi.h"
@@ -36,13 +38,22 @@ constexpr DLGITEMTEMPLATE kNoTabItems[] = {
 };
 constexpr DLGTEMPLATE kNoTab = {850, kFrame, 40, 40, 100, 50, "", 0, 2, kNoTabItems};
 
-enum : USHORT { DLG_NAME = 100, DLG_NAMEFOCUS = 101, DLG_FAR = 102, DLG_NOTAB = 103 };
+// Static text aligned three ways.
+constexpr DLGITEMTEMPLATE kTextItems[] = {
+    {WC_STATIC, 11, "Leftward", WS_VISIBLE | SS_TEXT | DT_LEFT, 10, 60, 150, 10},
+    {WC_STATIC, 12, "Centred", WS_VISIBLE | SS_TEXT | DT_CENTER, 10, 40, 150, 10},
+    {WC_STATIC, 13, "Rightward", WS_VISIBLE | SS_TEXT | DT_RIGHT, 10, 20, 150, 10},
+};
+constexpr DLGTEMPLATE kTexts = {850, kFrame, 10, 10, 170, 80, "", 0, 3, kTextItems};
+
+enum : USHORT { DLG_NAME = 100, DLG_NAMEFOCUS = 101, DLG_FAR = 102, DLG_NOTAB = 103, DLG_TEXTS = 104 };
 
 }  // namespace
 
 extern "C" const RESOURCE ModuleResources[] = {
     {RT_DIALOG, DLG_NAME, &kName},   {RT_DIALOG, DLG_NAMEFOCUS, &kNameFocus},
     {RT_DIALOG, DLG_FAR, &kFar},     {RT_DIALOG, DLG_NOTAB, &kNoTab},
+    {RT_DIALOG, DLG_TEXTS, &kTexts},
     {0, 0, nullptr},
 };
 
@@ -332,6 +343,25 @@ TEST_F(DialogManager, OwnerIsDisabledWhileModalAndGetsTheFocusBack) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndOwner);
 }
 
+TEST_F(DialogManager, TheOwnersTopLevelWindowIsDisabledAndTheFocusGoesBackInsideIt) {
+    // The owner is a child window: its frame is what stops taking input.
+    ASSERT_TRUE(WinRegisterClass(hab, "DLGTESTCHILD", OwnerProc, 0, 0));
+    const HWND hwndChild = WinCreateWindow(hwndOwner, "DLGTESTCHILD", "", WS_VISIBLE, 10, 10, 100, 100, hwndOwner,
+                                           HWND_TOP, 5, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, hwndChild);
+    bool frameEnabled = true, childEnabled = false;
+    HeadlessSetScript({[&] {
+        frameEnabled = WinIsWindowEnabled(hwndOwner);
+        childEnabled = (WinQueryWindowStyle(hwndChild) & WS_DISABLED) == 0;
+        HeadlessKey(VK_ESC);
+    }});
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndChild, TestDlgProc, NULLHANDLE, DLG_NAME, nullptr), DID_CANCEL);
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(childEnabled);
+    EXPECT_TRUE(WinIsWindowEnabled(hwndOwner));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndChild);
+}
+
 TEST_F(DialogManager, QuitInsideTheModalLoopEndsItAndReachesTheOuterLoop) {
     HeadlessSetScript({[] { PostFromScript(NULLHANDLE, WM_QUIT); }});
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndOwner, TestDlgProc, NULLHANDLE, DLG_NAME, nullptr), DID_CANCEL);
@@ -408,6 +438,27 @@ TEST_F(DialogManager, TheOwnersRepaintDoesNotDrawOverTheDialog) {
     EXPECT_EQ(HeadlessPixel(r.xLeft + 6, r.yTop - 6), grey);
     EXPECT_EQ(HeadlessPixel(r.xLeft - 2, r.yTop - 6), gpi::ResolveColor(CLR_WHITE));
     EXPECT_TRUE(HeadlessFindText("Cancel"));
+}
+
+TEST_F(DialogManager, StaticTextIsAlignedAsItsStyleSays) {
+    HWND hwndDlg = Load(DLG_TEXTS);
+    struct Case {
+        USHORT id;
+        const char* text;
+        int align;  // -1 left, 0 centre, 1 right
+    };
+    const Case cases[] = {{11, "Leftward", -1}, {12, "Centred", 0}, {13, "Rightward", 1}};
+    for (const Case& c : cases) {
+        const RECTL r = DesktopRect(Item(hwndDlg, c.id));
+        LONG x = 0, y = 0;
+        ASSERT_TRUE(HeadlessFindText(c.text, &x, &y)) << c.text;
+        const LONG w = gpi::TextWidth(gpi::SystemFont(), c.text, (LONG)std::strlen(c.text));
+        EXPECT_GT(y, r.yBottom) << c.text;
+        EXPECT_LT(y, r.yTop) << c.text;
+        const LONG expected = c.align < 0 ? r.xLeft : c.align == 0 ? (r.xLeft + r.xRight) / 2 : r.xRight;
+        const LONG got = c.align < 0 ? x : c.align == 0 ? x + w / 2 : x + w;
+        EXPECT_NEAR(got, expected, 2) << c.text;
+    }
 }
 
 // ---- Push buttons -----------------------------------------------------------

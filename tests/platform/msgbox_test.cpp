@@ -187,6 +187,25 @@ TEST_F(MessageBox, AHugeTextStillLeavesTheButtonsOnScreen) {
     EXPECT_LE(box.yTop, HeadlessHeight());
 }
 
+TEST_F(MessageBox, DraggingTheCaptionMovesTheBox) {
+    RECTL before{}, after{};
+    Show("Move me", MB_OK, {
+        [&] {
+            before = DesktopRect(Box());
+            const LONG x = (before.xLeft + before.xRight) / 2, y = before.yTop - 6;
+            HeadlessMouseDown(x, y);
+            HeadlessMouseMove(x - 40, y - 30);
+            HeadlessMouseUp(x - 40, y - 30);
+        },
+        [&] {
+            after = DesktopRect(Box());
+            HeadlessKey(VK_ENTER);
+        },
+    });
+    EXPECT_EQ(after.xLeft, before.xLeft - 40);
+    EXPECT_EQ(after.yBottom, before.yBottom - 30);
+}
+
 TEST_F(MessageBox, OwnerStaysDisabledAndABoxInsideADialogReturnsToIt) {
     bool ownerEnabled = true;
     Show("Wait", MB_OK, {[&] {
