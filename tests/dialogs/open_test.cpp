@@ -138,6 +138,32 @@ TEST_F(OpenTest, DoubleClickOnDirectoryChangesIntoIt) {
     });
 }
 
+// The keyboard does what the mouse does: Enter on a directory in the list
+// changes into it; Enter with an empty name field opens nothing.
+TEST_F(OpenTest, EnterInTheListChangesDirectory) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { HeadlessText("\r"); },
+        [] {
+            EXPECT_TRUE(DialogShows(IDL_FILES));
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+            // Tab to the list; End selects its last item, [SRC].
+            HeadlessKey(VK_TAB);
+            HeadlessKey(VK_END);
+        },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "");
+            HeadlessText("\r");
+        },
+        [&] {
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("src"));
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[DEEP]", "INNER.C"}));
+            HeadlessKey(VK_ESC);
+        },
+        CloseEditor(),
+    });
+}
+
 TEST_F(OpenTest, DoubleClickOnDriveSelectsIt) {
     Run({}, Script{
         OpenDialog(),
@@ -281,6 +307,43 @@ INSTANTIATE_TEST_SUITE_P(Open, OpenUnsavedTest,
                          ::testing::Values(UnsavedCase{"Yes", true, {"Xfirst note", "second note"}},
                                            UnsavedCase{"No", false, {"first note", "second note"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An untitled document with changes: Yes brings up Save As over the Open
+// dialog. Saved, the picked file opens; Save As cancelled asks again, and No
+// then drops the changes and opens it.
+TEST_F(OpenTest, UnsavedUntitledDocumentGoesThroughSaveAs) {
+    Run({}, Script{
+        [] { HeadlessText("draft"); },
+        OpenDialog(),
+        [] { DoubleClickOn("MAIN.C"); },
+        [] {
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            AnswerYes();
+        },
+        [] {
+            ASSERT_TRUE(DialogShows(258));   // Save As, with its directory line
+            HeadlessKey(VK_ESC);
+        },
+        [] {
+            EXPECT_EQ(MessageCount(), 2u);
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            AnswerYes();
+        },
+        [] {
+            ASSERT_TRUE(DialogShows(258));
+            HeadlessText("draft.txt\r");
+        },
+        [&] {
+            EXPECT_EQ(ReadFile("draft.txt"), CrLf({"draft"}));
+            EXPECT_EQ(MessageCount(), 2u);
+            EXPECT_EQ(HeadlessTitle(), "Velmar - MAIN.C");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{"int main;"});
+            EXPECT_FALSE(fDirty);
+            ExpectScreenShowsDocument();
+            HeadlessCloseWindow();
+        },
+    });
+}
 
 TEST_F(OpenTest, CancelLeavesTheDocument) {
     Run({"Notes.txt"}, Script{
