@@ -115,6 +115,12 @@ const Scenario kScenarios[] = {
     {"LoneAltEntersMenuMode", {Alt, Down}, {}, "Hammer", true, "Hammer"},
     {"LoneAltAgainLeaves", {Alt, Alt}, {}, "", false, nullptr},
     {"AltWithoutMnemonicReachesTheClient", {AltOf('q')}, {{WM_CHAR, 'q'}}, "", false, nullptr},
+    {"RightOpensAPulldownInAPulldown", {AltOf('v'), Down, Right}, {}, "Zoom", true, "Columns"},
+    {"EnterInTheInnerPulldownChooses", {AltOf('v'), Down, Right, Down, Enter}, {{WM_COMMAND, kRows}}, "", false,
+     nullptr},
+    {"LeftClosesOnlyTheInnerPulldown", {AltOf('v'), Down, Right, Left}, {}, "Zoom", true, "Layout"},
+    {"LettersOpenAndChooseInside", {AltOf('v'), Letter('l'), Letter('r')}, {{WM_COMMAND, kRows}}, "", false,
+     nullptr},
 };
 
 class MenuScenarioTest : public MenuKeyboardTest, public ::testing::WithParamInterface<Scenario> {};

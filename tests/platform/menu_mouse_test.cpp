@@ -163,6 +163,20 @@ TEST_F(MenuMouseTest, KeysWorkInAPulldownOpenedByMouse) {
     EXPECT_EQ(SHORT2FROMMP(commands[0].mp2), FALSE);
 }
 
+TEST_F(MenuMouseTest, PointingAtAnItemWithAPulldownOpensItBeside) {
+    ClickOn("View");
+    EXPECT_FALSE(HeadlessFindText("Columns"));
+    MoveTo("Layout");
+    LONG xLayout = 0, yLayout = 0, xRows = 0, yRows = 0;
+    ASSERT_TRUE(HeadlessFindText("Layout", &xLayout, &yLayout));
+    ASSERT_TRUE(HeadlessFindText("Rows", &xRows, &yRows));
+    EXPECT_GT(xRows, xLayout);
+    ClickOn("Rows");
+    EXPECT_EQ(Commands(), (Told{{WM_COMMAND, kRows}}));
+    EXPECT_FALSE(HeadlessFindText("Rows"));
+    EXPECT_FALSE(InMenuMode());
+}
+
 TEST_F(MenuMouseTest, ReleaseOnTheSeparatorKeepsThePulldownOpen) {
     ClickOn("Tools");
     const POINTL saw = PointOn("Saw"), drill = PointOn("Drill");
