@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pm_gpi.h"
+#include "pm_internal.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ HWND CreateSampleWindow(HAB hab) {
     WinQueryWindowRect(HWND_DESKTOP, &desk);
     HWND hwnd = WinCreateWindow(HWND_DESKTOP, "SAMPLE", "", WS_VISIBLE, 0, 0, static_cast<SHORT>(desk.xRight),
                                 static_cast<SHORT>(desk.yTop), NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
-    if (hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+    if (!hwnd) return NULLHANDLE;
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    // The window stands for the host window, so its text is the title.
+    pm::SetMainFrame(hwnd);
+    WinSetWindowText(hwnd, kSampleTitle);
     return hwnd;
 }

@@ -9,5 +9,8 @@
 // the focus. Returns the window, or NULLHANDLE.
 HWND CreateSampleWindow(HAB hab);
 
+// The window's text, code page 850 (0x90 is a capital E with acute).
+constexpr const char* kSampleTitle = "Velmar - CAF\x90.TXT";
+
 // Where the sample puts a click mark, for a click at (x, y) in the window.
 constexpr LONG kSampleMarkSize = 6;

@@ -135,6 +135,10 @@ TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
     ASSERT_GT(cx, 0);
     ASSERT_GT(cy, 0);
 
+    // The title arrives in UTF-8.
+    std::string title = Xdo("getwindowname " + id);
+    EXPECT_EQ(title.substr(0, title.find('\n')), "Velmar - CAF\xC3\x89.TXT");
+
     // The real window: typed keys (one of them not on the keyboard map),
     // combinations that must type nothing, Backspace, and a click.
     Xdo("windowfocus --sync " + id);
@@ -185,6 +189,7 @@ TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
     std::remove(shot.c_str());
     // The window was driven, not left blank: the typed line is on it.
     EXPECT_TRUE(HeadlessFindText("Sample window: pixels from both hosts"));
+    EXPECT_EQ(HeadlessTitle(), kSampleTitle);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
