@@ -9,6 +9,7 @@
 //  4. Mouse, wheel and window events; waiting for events
 //  5. Beep, clock, message boxes without a window
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -506,6 +507,29 @@ bool WaitEvent(Event* event, int timeoutMs) {
 
 ULONG Ticks() { return SDL_GetTicks(); }
 
+}  // namespace host
+
+namespace {
+
+// Whether the machine has anything to play sound on: a sound card or a
+// sound server. Without either, opening audio only fills standard error
+// with the sound libraries' complaints.
+bool SdlSoundAvailable() {
+    struct stat st;
+    if (stat("/dev/snd", &st) == 0) return true;
+    if (SDL_getenv("PULSE_SERVER")) return true;
+    if (const char* dir = SDL_getenv("XDG_RUNTIME_DIR")) {
+        std::string base(dir);
+        if (stat((base + "/pulse/native").c_str(), &st) == 0 || stat((base + "/pipewire-0").c_str(), &st) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace host {
+
 void Beep(USHORT type) {
     SdlState& s = S();
     constexpr int kRate = 22050;
@@ -516,7 +540,7 @@ void Beep(USHORT type) {
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        if (SdlSoundAvailable() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
             s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     }
     if (!s.audio) {
