@@ -244,6 +244,11 @@ TEST_F(ListBox, ShowsAScrollBarOnlyWhenItemsOverflow) {
     HeadlessWheel(p.x, p.y, 10);
     HeadlessRunUntilIdle();
     EXPECT_EQ(Top(), 0);
+    // A click on the bar's lower arrow moves it one row, the focus staying.
+    HeadlessClick((rBar.xLeft + rBar.xRight) / 2, rBar.yBottom + 3);
+    HeadlessRunUntilIdle();
+    EXPECT_EQ(Top(), 1);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndList);
 
     WinSendMsg(hwndList, LM_DELETEALL, 0, 0);
     HeadlessRunUntilIdle();
