@@ -115,7 +115,7 @@ std::string FontSource(FontId font);
 // The coverage of text exactly as DrawText puts it down, in a box of
 // *cx by *cy pixels, rows from the top; the baseline is *baseline rows above
 // the box's bottom and the drawing started *xStart pixels right of its left
-// edge (negative when the first glyph reaches left of the start point).
+// edge (more than 0 when a glyph reaches left of the start point).
 std::vector<uint8_t> TextMask(FontId font, const char* text, LONG count, LONG* cx, LONG* cy,
                               LONG* baseline, LONG* xStart);
 // For tests: forget every font and look them up again, from the host's fonts
