@@ -233,7 +233,11 @@ void EfReplaceSelection(HWND hwnd, EntryState* st, const char* bytes, int count)
         if (count == 0) return;
     }
     if (count == 0 && selMin == selMax) return;
-    st->text.replace((size_t)selMin, (size_t)(selMax - selMin), bytes, (size_t)count);
+    // Built anew: replace() in place trips a false overlap warning in GCC 12.
+    std::string next(st->text, 0, (size_t)selMin);
+    next.append(bytes, (size_t)count);
+    next.append(st->text, (size_t)selMax, std::string::npos);
+    st->text = std::move(next);
     st->anchor = st->cursor = selMin + count;
     EfCommit(hwnd, st);
 }

@@ -131,7 +131,7 @@ protected:
         for (int n = 90 + getpid() % 50, tries = 0; tries < 20; n++, tries++) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display = ":" + std::to_string(n);
+            display = std::string(":").append(std::to_string(n));
             xvfb = Spawn({"Xvfb", display, "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, "", "",
                          dir + "/xvfb.log");
             if (WaitFor([&] { return fs::exists(socket); }, 5s)) return true;

@@ -81,7 +81,7 @@ protected:
         for (int n = 71; n < 200 && display_ < 0; ++n) {
             std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            name = ":" + std::to_string(n);
+            name = std::string(":").append(std::to_string(n));
             xvfb_ = Spawn({"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"});
             ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
             for (int i = 0; i < 200 && !Exists(socket); ++i) {
