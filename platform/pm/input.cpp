@@ -7,7 +7,8 @@
 //
 // A key press is translated before it is handed out, in this order:
 //  1. the accelerator table of the first frame above the focus window that
-//     has one: WM_COMMAND to that frame's client (CMDSRC_ACCELERATOR);
+//     has one: WM_COMMAND to that frame's client (CMDSRC_ACCELERATOR); not
+//     while a menu has the focus, since in menu mode the keys are the menu's;
 //  2. Alt+F4: WM_CLOSE to the focus window's top-level window;
 //  3. F1: WM_HELP to the focus window;
 //  4. F10, or Alt pressed and released with nothing between: PMM_MENUENTER
@@ -96,7 +97,15 @@ HWND MenuBarOf(HWND focus) {
     return menu && Usable(menu) ? menu : NULLHANDLE;
 }
 
+// While the menu bar or a pull-down has the focus (menu mode), the keys
+// belong to the menu, not to the accelerators of the frame under it.
+bool MenuHasFocus(HWND focus) {
+    Window* w = Lookup(focus);
+    return w && w->cls && w->cls->name == WC_MENU;
+}
+
 bool TranslateByAccelTables(QMSG* m) {
+    if (MenuHasFocus(m->hwnd)) return false;
     for (HWND h = m->hwnd; h;) {
         Window* w = Lookup(h);
         if (!w || IsRoot(w)) break;

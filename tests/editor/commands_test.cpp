@@ -389,6 +389,63 @@ void ClickText(const char* text) {
     HeadlessClick(x + 3, y + 3);
 }
 
+// ---- Keys while a menu is open ----------------------------------------------------
+
+// While a pull-down is open the keys belong to the menu: an accelerator key
+// pressed then neither saves, nor switches the mode, nor prints.
+struct MenuOpen {
+    const char* name;
+    Step open;
+};
+
+const MenuOpen menuOpens[] = {
+    {"ByAltLetter", [] { HeadlessAlt('f'); }},
+    {"ByF10", [] { HeadlessKey(VK_F10); }},
+    {"ByClick", [] { ClickText("File"); }},
+};
+
+void PrintTo(const MenuOpen& c, std::ostream* os) { *os << c.name; }
+
+class MenuOpenTest : public EditorTest, public ::testing::WithParamInterface<MenuOpen> {};
+
+TEST_P(MenuOpenTest, AcceleratorKeysDoNothing) {
+    WriteFile("a.txt", twoLines);
+    int code = Run({"a.txt"}, Script{
+        [] { HeadlessText("X"); },
+        [] { GetParam().open(); },
+        [] {
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndMenu);
+            HeadlessKey(VK_F2);
+            HeadlessCtrl('s');
+            HeadlessKey(VK_INSERT);
+            HeadlessKey(VK_F4);
+            HeadlessKey(VK_INSERT, KC_SHIFT);
+        },
+        [] {
+            EXPECT_TRUE(HeadlessMessageBoxes().empty()) << LastMessage();
+            EXPECT_EQ(fInsertMode, 1);
+            EXPECT_TRUE(fDirty);
+            // Esc closes the pull-down, a second Esc (F10 once more after F10)
+            // gives the keys back to the document.
+            HeadlessKey(VK_ESC);
+            HeadlessKey(VK_ESC);
+        },
+        [] {
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndClient);
+            HeadlessText("Y");
+        },
+        [] {
+            EXPECT_EQ(DocumentLine(0), "XYfirst");
+            EXPECT_TRUE(HeadlessMessageBoxes().empty());
+        },
+    } + ExitWithoutSaving());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("a.txt"), twoLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuOpenTest, ::testing::ValuesIn(menuOpens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Not yet implemented --------------------------------------------------------
 
 struct Unimplemented {
