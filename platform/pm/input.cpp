@@ -97,15 +97,15 @@ HWND MenuBarOf(HWND focus) {
     return menu && Usable(menu) ? menu : NULLHANDLE;
 }
 
-// While the menu bar or a pull-down has the focus (menu mode), the keys
-// belong to the menu, not to the accelerators of the frame under it.
-bool MenuHasFocus(HWND focus) {
-    Window* w = Lookup(focus);
+bool IsMenuWindow(HWND hwnd) {
+    Window* w = Lookup(hwnd);
     return w && w->cls && w->cls->name == WC_MENU;
 }
 
 bool TranslateByAccelTables(QMSG* m) {
-    if (MenuHasFocus(m->hwnd)) return false;
+    // While the menu bar or a pull-down has the focus (menu mode), the keys
+    // belong to the menu, not to the accelerators of the frame under it.
+    if (IsMenuWindow(m->hwnd)) return false;
     for (HWND h = m->hwnd; h;) {
         Window* w = Lookup(h);
         if (!w || IsRoot(w)) break;
@@ -246,6 +246,26 @@ bool TakeWheel(QMSG* q, const host::Event& ev) {
     return true;
 }
 
+// The window that closing the host window is meant for: the main frame, or,
+// while a modal dialog or message box disables it, the front window, which
+// takes it as its own close (a dialog as Cancel; a Yes/No question ignores
+// it). Null when there is no main frame.
+HWND CloseTarget() {
+    State& s = S();
+    Window* main = Lookup(s.mainFrame);
+    if (!main) return NULLHANDLE;
+    if (AcceptsInput(main)) return s.mainFrame;
+    if (s.active && s.active != s.mainFrame && Usable(s.active)) return s.active;
+    // The host window is not active (its own close button was used from
+    // outside): the topmost window that takes input.
+    const std::vector<HWND>& tops = s.desktop->children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* t = Lookup(*it);
+        if (t && t->hwnd != s.mainFrame && IsShowing(t) && !IsMenuWindow(t->hwnd) && Usable(t->hwnd)) return t->hwnd;
+    }
+    return s.mainFrame;
+}
+
 void HostResized(LONG cx, LONG cy) {
     State& s = S();
     if (cx < 1) cx = 1;
@@ -292,11 +312,10 @@ bool TakeInput(QMSG* q) {
 }
 
 void HandleWindowEvent(const host::Event& ev) {
-    State& s = S();
     switch (ev.type) {
     case host::EventType::Resize: HostResized(ev.cx, ev.cy); break;
     case host::EventType::Close:
-        if (s.mainFrame && Lookup(s.mainFrame)) PostInternal(s.mainFrame, WM_CLOSE, 0, 0, true);
+        if (HWND target = CloseTarget()) PostInternal(target, WM_CLOSE, 0, 0, true);
         else PostInternal(NULLHANDLE, WM_QUIT, 0, 0, true);
         break;
     case host::EventType::FocusIn: HostFocusChanged(true); break;

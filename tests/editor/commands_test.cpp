@@ -222,6 +222,90 @@ TEST_P(LeaveTest, CancelledSaveAsAsksAgain) {
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest, ::testing::ValuesIn(leaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Closing the window under a dialog or message box ----------------------------
+
+// Closing the host window acts on the front window: a dialog takes it as
+// Cancel, an OK box as OK, and the editor goes on with its document.
+struct FrontWindow {
+    const char* name;
+    Step open;
+    const char* shows;
+};
+
+const FrontWindow frontWindows[] = {
+    {"FindDialog", [] { HeadlessCtrl('f'); }, "Find:"},
+    {"GotoDialog", [] { HeadlessCtrl('g'); }, "Go to Line Number:"},
+    {"NotImplementedBox", [] { HeadlessKey(VK_F4); }, "Not yet Implemented: Print File Command"},
+};
+
+void PrintTo(const FrontWindow& c, std::ostream* os) { *os << c.name; }
+
+class CloseUnderTest : public EditorTest, public ::testing::WithParamInterface<FrontWindow> {};
+
+TEST_P(CloseUnderTest, ClosesOnlyTheFrontWindow) {
+    WriteFile("a.txt", twoLines);
+    int code = Run({"a.txt"}, Script{
+        [] { HeadlessText("X"); GetParam().open(); },
+        [] {
+            EXPECT_TRUE(HeadlessFindText(GetParam().shows));
+            HeadlessCloseWindow();
+        },
+        [] {
+            EXPECT_FALSE(HeadlessFindText(GetParam().shows));
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndClient);
+            EXPECT_NE(LastMessage(), "File Unsaved; Save?");
+            HeadlessText("Y");
+        },
+        [] {
+            EXPECT_EQ(DocumentLine(0), "XYfirst");
+            ExpectScreenShowsDocument();
+        },
+    } + ExitWithoutSaving());
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CloseUnderTest, ::testing::ValuesIn(frontWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A Yes/No question cannot be closed: it stays until it is answered.
+TEST_F(EditorTest, ClosingUnderTheQuestionIsIgnored) {
+    WriteFile("a.txt", twoLines);
+    bool answeredLast = false;
+    int code = Run({"a.txt"}, Script{
+        [] { HeadlessText("X"); FileMenu('n'); },
+        [] {
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            HeadlessCloseWindow();
+        },
+        [] {
+            EXPECT_EQ(MessageCount(), 1u);
+            EXPECT_TRUE(HeadlessFindText("File Unsaved; Save?"));
+            AnswerNo();
+        },
+        [] {
+            // New went on; the editor still runs.
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            HeadlessText("Z");
+            HeadlessCloseWindow();
+        },
+        [] {
+            // The question at the end cannot be closed either.
+            EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
+            EXPECT_EQ(MessageCount(), 2u);
+            HeadlessCloseWindow();
+        },
+        [&] {
+            EXPECT_EQ(MessageCount(), 2u);
+            EXPECT_TRUE(HeadlessFindText("File Unsaved; Save?"));
+            AnswerNo();
+            answeredLast = true;
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(answeredLast) << "the editor ended before the last question was answered";
+    EXPECT_EQ(ReadFile("a.txt"), twoLines);
+}
+
 // ---- New --------------------------------------------------------------------
 
 void ExpectEmptyUntitled() {
