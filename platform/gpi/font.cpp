@@ -1,6 +1,7 @@
 // Fonts: the host's fonts found through fontconfig and rasterised once by
 // FreeType into a glyph cache per font, then drawn by blending coverage.
 //
+//  0. FreeType and fontconfig, opened only while the fonts are built
 //  1. Host font lookup
 //  2. Building a font: glyphs, measured cell, fallback
 //  3. The font table and the platform's font files
@@ -11,6 +12,8 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -52,26 +55,105 @@ struct Font {
 };
 
 // ============================================================================
+// 0. FreeType and fontconfig
+// ============================================================================
+
+// Every glyph is in the cache once the fonts are built, so the two libraries
+// are opened for the build and closed after it: their code and tables, and
+// the libraries they bring with them, do not stay resident (about 1.4 MB).
+struct FontLibraries {
+    void* freetype = nullptr;
+    void* fontconfig = nullptr;
+    decltype(&::FT_Init_FreeType) FT_Init_FreeType = nullptr;
+    decltype(&::FT_Done_FreeType) FT_Done_FreeType = nullptr;
+    decltype(&::FT_New_Face) FT_New_Face = nullptr;
+    decltype(&::FT_Done_Face) FT_Done_Face = nullptr;
+    decltype(&::FT_Set_Pixel_Sizes) FT_Set_Pixel_Sizes = nullptr;
+    decltype(&::FT_Get_Char_Index) FT_Get_Char_Index = nullptr;
+    decltype(&::FT_Load_Glyph) FT_Load_Glyph = nullptr;
+    decltype(&::FT_Render_Glyph) FT_Render_Glyph = nullptr;
+    decltype(&::FcInit) FcInit = nullptr;
+    decltype(&::FcFini) FcFini = nullptr;
+    decltype(&::FcNameParse) FcNameParse = nullptr;
+    decltype(&::FcConfigSubstitute) FcConfigSubstitute = nullptr;
+    decltype(&::FcDefaultSubstitute) FcDefaultSubstitute = nullptr;
+    decltype(&::FcFontMatch) FcFontMatch = nullptr;
+    decltype(&::FcPatternDestroy) FcPatternDestroy = nullptr;
+    decltype(&::FcPatternGetString) FcPatternGetString = nullptr;
+    decltype(&::FcPatternGetInteger) FcPatternGetInteger = nullptr;
+};
+
+// The libraries while the fonts are being built; all null otherwise.
+FontLibraries& Lib() {
+    static FontLibraries libraries;
+    return libraries;
+}
+
+template <typename Fn>
+bool FontSymbol(void* library, const char* name, Fn* fn) {
+    *fn = reinterpret_cast<Fn>(dlsym(library, name));
+    return *fn != nullptr;
+}
+
+void FontLibrariesClose() {
+    FontLibraries& l = Lib();
+    if (l.fontconfig) dlclose(l.fontconfig);
+    if (l.freetype) dlclose(l.freetype);
+    l = FontLibraries{};
+}
+
+// False, with nothing left open, when either library or one of its calls is
+// missing: the fonts are then the fixed-pitch fallback.
+bool FontLibrariesOpen() {
+    FontLibraries& l = Lib();
+    l.freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+    l.fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    bool ok = l.freetype && l.fontconfig;
+#define VELMAR_FONT_SYMBOL(library, fn) (ok = ok && FontSymbol(l.library, #fn, &l.fn))
+    VELMAR_FONT_SYMBOL(freetype, FT_Init_FreeType);
+    VELMAR_FONT_SYMBOL(freetype, FT_Done_FreeType);
+    VELMAR_FONT_SYMBOL(freetype, FT_New_Face);
+    VELMAR_FONT_SYMBOL(freetype, FT_Done_Face);
+    VELMAR_FONT_SYMBOL(freetype, FT_Set_Pixel_Sizes);
+    VELMAR_FONT_SYMBOL(freetype, FT_Get_Char_Index);
+    VELMAR_FONT_SYMBOL(freetype, FT_Load_Glyph);
+    VELMAR_FONT_SYMBOL(freetype, FT_Render_Glyph);
+    VELMAR_FONT_SYMBOL(fontconfig, FcInit);
+    VELMAR_FONT_SYMBOL(fontconfig, FcFini);
+    VELMAR_FONT_SYMBOL(fontconfig, FcNameParse);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigSubstitute);
+    VELMAR_FONT_SYMBOL(fontconfig, FcDefaultSubstitute);
+    VELMAR_FONT_SYMBOL(fontconfig, FcFontMatch);
+    VELMAR_FONT_SYMBOL(fontconfig, FcPatternDestroy);
+    VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetString);
+    VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetInteger);
+#undef VELMAR_FONT_SYMBOL
+    if (!ok) FontLibrariesClose();
+    return ok;
+}
+
+// ============================================================================
 // 1. Host font lookup
 // ============================================================================
 
 // The file fontconfig answers for a pattern, or false when it has none.
 bool FontFindFile(const char* pattern, std::string* file, int* index) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    const FontLibraries& l = Lib();
+    FcPattern* pat = l.FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return false;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    l.FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    l.FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
+    FcPattern* match = l.FcFontMatch(nullptr, pat, &result);
+    l.FcPatternDestroy(pat);
     if (!match) return false;
     FcChar8* path = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    bool ok = l.FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
     if (ok) {
         *file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        if (l.FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
     }
-    FcPatternDestroy(match);
+    l.FcPatternDestroy(match);
     return ok;
 }
 
@@ -81,10 +163,11 @@ bool FontFindFile(const char* pattern, std::string* file, int* index) {
 
 // A glyph rasterised by FreeType, as the hinted outline gives it.
 bool FontRender(FT_Face face, char32_t cp, GlyphImage* g) {
-    FT_UInt index = FT_Get_Char_Index(face, cp);
+    const FontLibraries& l = Lib();
+    FT_UInt index = l.FT_Get_Char_Index(face, cp);
     if (index == 0) return false;
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (l.FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
+    if (l.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
     g->left = slot->bitmap_left;
@@ -234,14 +317,15 @@ std::unique_ptr<Font> FontMake(const char* faceName, const char* pattern, LONG p
     std::string file;
     int index = 0;
     FT_Face face = nullptr;
+    const FontLibraries& l = Lib();
     if (hostFonts && lib && FontFindFile(pattern, &file, &index) &&
-        FT_New_Face(lib, file.c_str(), index, &face) == 0) {
-        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) {
+        l.FT_New_Face(lib, file.c_str(), index, &face) == 0) {
+        if (l.FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) {
             f->source = file;
             f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
             FontFromFace(face, f.get());
         }
-        FT_Done_Face(face);
+        l.FT_Done_Face(face);
     }
     if (f->cellCx <= 0 || f->cellCy <= 0) FontBuiltin(f.get());
     return f;
@@ -271,15 +355,18 @@ void FontBuild() {
     FontTable& t = Fonts();
     if (t.built) return;
     t.built = true;
+    bool opened = t.hostFonts && FontLibrariesOpen();
+    const FontLibraries& l = Lib();
     FT_Library lib = nullptr;
-    if (t.hostFonts && FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    bool fc = t.hostFonts && FcInit();
+    if (opened && l.FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    bool fc = opened && l.FcInit();
     t.fonts.push_back(FontMake(kSystemFace, kSystemPattern, kSystemPixels, false, fc, lib));
     t.system = 1;
     t.fonts.push_back(FontMake(kFixedFace, kFixedPattern, kFixedPixels, true, fc, lib));
     t.fixed = 2;
-    if (lib) FT_Done_FreeType(lib);
-    if (fc) FcFini();
+    if (lib) l.FT_Done_FreeType(lib);
+    if (fc) l.FcFini();
+    if (opened) FontLibrariesClose();
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
     malloc_trim(0);
