@@ -72,9 +72,10 @@ BOOL AskToSaveChanges(HWND hwndOwner) {
 // ---- Start-up and the message loop ------------------------------------------
 
 // Reads the file named on the command line into the store. Returns the load
-// result; a name that cannot be completed to a full path fails to open.
+// result; a name that cannot be completed to a full path fails to open, as
+// does a missing one (null: the host's name could not be converted).
 static SHORT LoadStartupFile(PCSZ pszArg) {
-    if (!MakeFullPath(pszArg, szFileName)) {
+    if (pszArg == nullptr || !MakeFullPath(pszArg, szFileName)) {
         szFileName[0] = '\0';
         return LOAD_OPEN_FAILURE;
     }

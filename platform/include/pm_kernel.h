@@ -31,6 +31,7 @@
 #define ERROR_NO_MORE_FILES         18
 #define ERROR_INVALID_PARAMETER     87
 #define ERROR_BUFFER_OVERFLOW       111
+#define ERROR_INVALID_NAME          123
 #define ERROR_FILENAME_EXCED_RANGE  206
 
 // ---- Limits --------------------------------------------------------------
@@ -145,6 +146,14 @@ USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG ulReserved);
 // ERROR_BUFFER_OVERFLOW (cbHostPath too small). On error the buffer holds an
 // empty string.
 USHORT DosMapHostPath(PCSZ pszPath, PSZ pszHostPath, USHORT cbHostPath);
+
+// Converts an argument of the program, as the host gave it, to code page 850
+// in pszBuf of cbBuf bytes. Valid UTF-8 (the host's encoding) is converted;
+// bytes that are not valid UTF-8 are kept as they are. A text that is UTF-8
+// but holds a character code page 850 lacks gives ERROR_INVALID_NAME; one
+// that does not fit ERROR_BUFFER_OVERFLOW. On error the buffer holds an empty
+// string.
+USHORT DosHostArgToCp(PCSZ pszHostArg, PSZ pszBuf, USHORT cbBuf);
 
 // ---- Test hooks ----------------------------------------------------------
 

@@ -188,3 +188,23 @@ USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG /*ulReserved*/
     if (!HostAttributes(host, name, pusAttribute, &st)) return ERROR_FILE_NOT_FOUND;
     return NO_ERROR;
 }
+
+USHORT DosHostArgToCp(PCSZ pszHostArg, PSZ pszBuf, USHORT cbBuf) {
+    if (!pszHostArg || !pszBuf || cbBuf == 0) return ERROR_INVALID_PARAMETER;
+    pszBuf[0] = 0;
+    std::string_view arg = pszHostArg;
+    bool isUtf8 = true;
+    for (size_t pos = 0; pos < arg.size() && isUtf8;) {
+        char32_t cp;
+        isUtf8 = Utf8NextCodePoint(arg, &pos, &cp);
+    }
+    // Bytes that are not UTF-8 were never meant as it: they stay as given.
+    std::string converted;
+    if (!isUtf8)
+        converted = arg;
+    else if (!Utf8ToCp850(arg, &converted))
+        return ERROR_INVALID_NAME;
+    if (converted.size() + 1 > cbBuf) return ERROR_BUFFER_OVERFLOW;
+    memcpy(pszBuf, converted.c_str(), converted.size() + 1);
+    return NO_ERROR;
+}

@@ -238,6 +238,58 @@ TEST_F(EditorE2E, OpenFromListThenSaveAs) {
     EXPECT_EQ(ReadAll(dir + "/Source.txt"), original);
 }
 
+// A name on the command line comes in the host's UTF-8: café.txt opens,
+// the title shows it upper-cased, and a save writes that same file. A name
+// that code page 850 cannot hold is a file that cannot be opened.
+TEST_F(EditorE2E, CommandLineNameInUtf8) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(StartXvfb());
+
+    const std::string cafe = "caf\xC3\xA9.txt";
+    std::ofstream(dir + "/" + cafe, std::ios::binary) << "menu\r\n";
+    editor = Spawn({VELMAR_BINARY, cafe}, dir, display, dir + "/velmar.log");
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = X("xdotool search --name '^Velmar - '");
+        return !window.empty();
+    })) << ReadAll(dir + "/velmar.log");
+    window = window.substr(0, window.find('\n'));
+    EXPECT_TRUE(WaitFor([&] { return X("xdotool getwindowname " + window) == "Velmar - CAF\xC3\x89.TXT"; }))
+        << X("xdotool getwindowname " + window);
+    X("xdotool windowfocus --sync " + window);
+    X("xdotool type --delay 30 'X'");
+    X("xdotool key F2");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "/" + cafe) == "Xmenu\r\n"; }))
+        << "on disk: " << ReadAll(dir + "/" + cafe);
+    X("xdotool key alt+F4");
+    int code = WaitExit(editor, 10s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 0) << ReadAll(dir + "/velmar.log");
+    // Saved under the name it was opened with, and no second file beside it.
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().extension() == ".txt";
+    EXPECT_EQ(files, 1u);
+
+    // A CJK name: on disk, but not a name of the platform.
+    const std::string cjk = "\xE6\x97\xA5.txt";
+    std::ofstream(dir + "/" + cjk, std::ios::binary) << "abc\r\n";
+    editor = Spawn({VELMAR_BINARY, cjk}, dir, display, dir + "/velmar2.log");
+    ASSERT_TRUE(WaitFor([&] {
+        window = X("xdotool search --name '^Velmar - '");
+        return !window.empty();
+    })) << ReadAll(dir + "/velmar2.log");
+    window = window.substr(0, window.find('\n'));
+    EXPECT_EQ(X("xdotool getwindowname " + window), "Velmar - (Untitled)");
+    X("xdotool windowfocus --sync " + window);
+    std::this_thread::sleep_for(300ms);
+    if (const char* shot = getenv("VELMAR_E2E_FATAL_SHOT")) X(std::string("import -window root ") + shot);
+    X("xdotool key Return");
+    code = WaitExit(editor, 10s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 1) << ReadAll(dir + "/velmar2.log");
+    EXPECT_EQ(ReadAll(dir + "/" + cjk), "abc\r\n");
+}
+
 // With no display to open, the program says why and ends with exit code 1.
 TEST_F(EditorE2E, NoDisplayEndsWithOne) {
     std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";

@@ -243,6 +243,39 @@ TEST_F(KernelTree, HostPathBufferTooSmall) {
     EXPECT_STREQ(host, "");
 }
 
+// The program's arguments come in the host's UTF-8 and are handed on in
+// code page 850, like every host name.
+TEST(HostArgument, ConvertedToCodePage850) {
+    struct Case { std::string arg; USHORT cb; USHORT rc; std::string result; };
+    const Case cases[] = {
+        {"notes.txt", 64, NO_ERROR, "notes.txt"},
+        {"caf\xC3\xA9.txt", 64, NO_ERROR, "caf\x82.txt"},               // e acute
+        {"\xC3\x84rger/\xC3\x9F.c", 64, NO_ERROR, "\x8Erger/\xE1.c"},    // A umlaut, sharp s
+        {"", 1, NO_ERROR, ""},
+        // Not UTF-8: already the page's own bytes.
+        {"caf\x82.txt", 64, NO_ERROR, "caf\x82.txt"},
+        {"\xE9t\xE9", 64, NO_ERROR, "\xE9t\xE9"},
+        // UTF-8, but the page has no such character.
+        {"\xE6\x97\xA5.txt", 64, ERROR_INVALID_NAME, ""},              // a CJK ideograph
+        {"\xE2\x82\xAC", 64, ERROR_INVALID_NAME, ""},                  // the euro sign
+        // The NUL counts: 9 bytes and the NUL need 10.
+        {"notes.txt", 9, ERROR_BUFFER_OVERFLOW, ""},
+        {"notes.txt", 10, NO_ERROR, "notes.txt"},
+        {"caf\xC3\xA9", 5, NO_ERROR, "caf\x82"},
+        {"caf\xC3\xA9", 4, ERROR_BUFFER_OVERFLOW, ""},
+    };
+    for (const Case& c : cases) {
+        char buf[64];
+        memset(buf, 'j', sizeof buf);
+        EXPECT_EQ(DosHostArgToCp(c.arg.c_str(), buf, c.cb), c.rc) << c.arg;
+        EXPECT_EQ(std::string(buf), c.result) << c.arg;
+    }
+    char buf[4] = "abc";
+    EXPECT_EQ(DosHostArgToCp(nullptr, buf, sizeof buf), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosHostArgToCp("a", buf, 0), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(DosHostArgToCp("a", nullptr, 4), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(KernelTree, ListingOfTheRoot) {
     std::vector<std::string> expected = {
         "CAF\x90.TXT", std::string(200, 'L') + ".TXT", "MIXED.TXT", "NOTES.TXT", "README", "[SUB]",
