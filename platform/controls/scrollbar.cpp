@@ -25,8 +25,7 @@ namespace {
 constexpr USHORT kRepeatTimer = 0x5342;
 constexpr USHORT kRepeatDelayMs = 350;   // before a held arrow starts repeating
 constexpr USHORT kRepeatRateMs = 50;
-constexpr int kWheelLines = 3;           // lines per notch of the wheel
-constexpr int kWheelMaxNotches = 100;
+constexpr int kWheelMaxLines = 300;      // one wheel message scrolls no farther
 constexpr LONG kMinSlider = 8;
 
 enum class Part { None, LineBack, LineForward, PageBack, PageForward, Slider };
@@ -305,16 +304,17 @@ MRESULT OnTimer(ScrollBar* sb, USHORT id) {
     return 0;
 }
 
-// mp1: notches, positive up (or left); mp2: TRUE for the horizontal wheel.
+// mp1: lines, positive up (or left), as the host counts them (it makes a
+// notch three lines); mp2: TRUE for the horizontal wheel.
 MRESULT OnWheel(ScrollBar* sb, MPARAM mp1, MPARAM mp2) {
     const bool horizontal = SHORT1FROMMP(mp2) != 0;
     // A vertical bar leaves the sideways wheel to its parent; a horizontal
     // bar under the pointer takes either.
     if (sb->vertical && horizontal) return WinDefWindowProc(sb->hwnd, PMM_MOUSEWHEEL, mp1, mp2);
-    const int notches = std::clamp<int>((SHORT)SHORT1FROMMP(mp1), -kWheelMaxNotches, kWheelMaxNotches);
-    if (notches == 0 || !Active(sb)) return TRUE;
-    const USHORT code = notches > 0 ? SB_LINEUP : SB_LINEDOWN;
-    for (int i = 0; i < std::abs(notches) * kWheelLines; ++i) {
+    const int lines = std::clamp<int>((SHORT)SHORT1FROMMP(mp1), -kWheelMaxLines, kWheelMaxLines);
+    if (lines == 0 || !Active(sb)) return TRUE;
+    const USHORT code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < std::abs(lines); ++i) {
         if (!Notify(sb, code, sb->pos)) return TRUE;
     }
     Notify(sb, SB_ENDSCROLL, sb->pos);

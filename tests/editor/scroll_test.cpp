@@ -215,6 +215,68 @@ TEST_F(EditorTest, ResizeKeepsCursorInView) {
     });
 }
 
+RECTL DesktopRect(HWND hwnd) {
+    RECTL rcl;
+    WinQueryWindowRect(hwnd, &rcl);
+    POINTL ptl = {0, 0};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
+    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
+}
+
+// The scroll bars by mouse and the wheel move the view and drag the cursor
+// along. A notch of the wheel is three lines, as the host reports it.
+struct MouseScroll {
+    const char* name;
+    Step act;
+    std::function<View()> expected;
+};
+
+void ClickAt(LONG x, LONG y) { HeadlessClick(x, y); }
+
+const MouseScroll mouseScrolls[] = {
+    {"DownArrow", [] { RECTL r = DesktopRect(hwndVScroll); ClickAt((r.xLeft + r.xRight) / 2, r.yBottom + 2); },
+     [] { return View{1, 1, 0, 0}; }},
+    {"PageDownArea", [] { RECTL r = DesktopRect(hwndVScroll); ClickAt((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2); },
+     [] { return View{V(), V(), 0, 0}; }},
+    {"RightArrow", [] { RECTL r = DesktopRect(hwndHScroll); ClickAt(r.xRight - 2, (r.yBottom + r.yTop) / 2); },
+     [] { return View{0, 0, 1, 1}; }},
+    {"PageRightArea", [] { RECTL r = DesktopRect(hwndHScroll); ClickAt((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2); },
+     [] { return View{0, 0, 6, 6}; }},
+    {"WheelOneNotchDown", [] { RECTL r = ClientOnDesktop(); HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3); },
+     [] { return View{3, 3, 0, 0}; }},
+    {"WheelTwoNotchesDownOneUp",
+     [] {
+         RECTL r = ClientOnDesktop();
+         HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3);
+         HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3);
+         HeadlessWheel(r.xLeft + 20, r.yBottom + 20, 3);
+     },
+     [] { return View{3, 3, 0, 0}; }},
+    {"WheelSideways", [] { RECTL r = ClientOnDesktop(); HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3, true); },
+     [] { return View{0, 0, 3, 3}; }},
+};
+
+void PrintTo(const MouseScroll& c, std::ostream* os) { *os << c.name; }
+
+class MouseScrollTest : public EditorTest, public ::testing::WithParamInterface<MouseScroll> {};
+
+TEST_P(MouseScrollTest, MovesViewAndCursor) {
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    int code = Run({"n.txt"}, Script{
+        [] { GetParam().act(); },
+        [] {
+            ExpectViewShown(GetParam().expected());
+            // The keys still go to the document.
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndClient);
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseScrollTest, ::testing::ValuesIn(mouseScrolls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A window wide enough for every column cannot scroll sideways.
 TEST_F(EditorTest, WindowWiderThanLongestLine) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));

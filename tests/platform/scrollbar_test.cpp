@@ -244,12 +244,14 @@ TEST_F(ScrollBarTest, WheelScrollsThroughTheBars) {
         USHORT code;
         size_t count;
     } cases[] = {
-        {"up over the client", inClient, 1, false, WM_VSCROLL, SB_LINEUP, 3},
-        {"down two notches over the client", inClient, -2, false, WM_VSCROLL, SB_LINEDOWN, 6},
-        {"sideways over the client", inClient, 1, true, WM_HSCROLL, SB_LINELEFT, 3},
-        {"sideways right over the client", inClient, -1, true, WM_HSCROLL, SB_LINERIGHT, 3},
-        {"down over the vertical bar", onVert, -1, false, WM_VSCROLL, SB_LINEDOWN, 3},
-        {"over the horizontal bar", onHorz, 1, false, WM_HSCROLL, SB_LINELEFT, 3},
+        // The host counts lines, three to a notch: one line is one report.
+        {"up one notch over the client", inClient, 3, false, WM_VSCROLL, SB_LINEUP, 3},
+        {"down two notches over the client", inClient, -6, false, WM_VSCROLL, SB_LINEDOWN, 6},
+        {"one line up", inClient, 1, false, WM_VSCROLL, SB_LINEUP, 1},
+        {"sideways over the client", inClient, 3, true, WM_HSCROLL, SB_LINELEFT, 3},
+        {"sideways right over the client", inClient, -3, true, WM_HSCROLL, SB_LINERIGHT, 3},
+        {"down over the vertical bar", onVert, -3, false, WM_VSCROLL, SB_LINEDOWN, 3},
+        {"over the horizontal bar", onHorz, 3, false, WM_HSCROLL, SB_LINELEFT, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
