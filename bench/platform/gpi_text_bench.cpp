@@ -37,7 +37,7 @@ void BM_FullRepaint80x50(benchmark::State& state) {
         gpi::FillRect(RECTL{0, 0, 80 * s.cx, 50 * s.cy}, 0xFFFFFF, clip);
         for (int r = 0; r < 50; ++r)
             gpi::DrawText(gpi::FixedFont(), 0, (49 - r) * s.cy + s.desc, s.rows[r].data(), 80, 0x000000, clip);
-        benchmark::DoNotOptimize(gpi::Desktop().pixels.data());
+        benchmark::DoNotOptimize(gpi::Desktop().Pixels());
     }
     state.counters["cells"] = 80 * 50;
 }
@@ -52,7 +52,7 @@ void BM_OneCellRepaint(benchmark::State& state) {
     for (auto _ : state) {
         gpi::FillRect(cell, 0xFFFFFF, clip);
         gpi::DrawText(gpi::FixedFont(), 0, 25 * s.cy + s.desc, s.rows[24].data(), 80, 0x000000, clip);
-        benchmark::DoNotOptimize(gpi::Desktop().pixels.data());
+        benchmark::DoNotOptimize(gpi::Desktop().Pixels());
     }
 }
 BENCHMARK(BM_OneCellRepaint)->Unit(benchmark::kMicrosecond);

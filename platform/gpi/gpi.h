@@ -18,15 +18,31 @@
 namespace gpi {
 
 // ---- Framebuffer ------------------------------------------------------------
-// Pixels are 0x00RRGGBB. Rows are stored top row first, as hosts present them.
+// Pixels are 0x00RRGGBB. Rows are stored top row first, as hosts present them,
+// `stride` pixels apart: in the surface's own storage, or in memory a host
+// lends it (its window's framebuffer), so that showing them copies nothing.
 struct Surface {
+    // Memory of cx by cy pixels the host lends for a size, with its rows'
+    // stride; null to keep the pixels in the surface's own storage.
+    typedef uint32_t* (*MemorySource)(LONG cx, LONG cy, LONG* stride);
+
     LONG cx = 0;
     LONG cy = 0;
-    std::vector<uint32_t> pixels;
+    LONG stride = 0;
+    uint32_t* lent = nullptr;        // the host's memory, or null for `storage`
+    std::vector<uint32_t> storage;
+    MemorySource memory = nullptr;   // asked by Resize for the new size
 
+    // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
+    // Lent memory may be taken back by the host once `memory` is asked.
     void Resize(LONG cx, LONG cy, uint32_t fill);
-    uint32_t* Row(LONG y) { return pixels.data() + (cy - 1 - y) * cx; }  // y from the bottom
-    const uint32_t* Row(LONG y) const { return pixels.data() + (cy - 1 - y) * cx; }
+    // Moves lent pixels into the surface's own storage, before the host
+    // takes its memory back.
+    void Keep();
+    uint32_t* Pixels() { return lent ? lent : storage.data(); }
+    const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
+    uint32_t* Row(LONG y) { return Pixels() + (cy - 1 - y) * stride; }  // y from the bottom
+    const uint32_t* Row(LONG y) const { return Pixels() + (cy - 1 - y) * stride; }
     uint32_t At(LONG x, LONG y) const;  // 0 outside
 };
 

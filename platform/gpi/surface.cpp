@@ -12,14 +12,47 @@ namespace gpi {
 void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
-    std::vector<uint32_t> next(static_cast<size_t>(newCx) * static_cast<size_t>(newCy), fill);
-    // Keep what overlaps, anchored at the lower left as every coordinate is.
     LONG keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
-    for (LONG y = 0; y < keepCy; ++y)
-        std::memcpy(next.data() + (newCy - 1 - y) * newCx, Row(y), sizeof(uint32_t) * keepCx);
+    if (keepCx <= 0 || keepCy <= 0) keepCx = keepCy = 0;
+    // The pixels that stay, rows from the bottom: lent memory is copied out
+    // first, since asking for new memory may take it back.
+    std::vector<uint32_t> kept, old;
+    LONG oldCy = cy, oldStride = stride;
+    if (lent) {
+        kept.resize(static_cast<size_t>(keepCx) * static_cast<size_t>(keepCy));
+        for (LONG y = 0; y < keepCy; ++y)
+            std::memcpy(kept.data() + static_cast<size_t>(y) * keepCx, Row(y), sizeof(uint32_t) * keepCx);
+        lent = nullptr;
+    } else {
+        old.swap(storage);
+    }
+    auto keptRow = [&](LONG y) -> const uint32_t* {
+        if (!kept.empty()) return kept.data() + static_cast<size_t>(y) * keepCx;
+        return old.data() + static_cast<size_t>(oldCy - 1 - y) * oldStride;
+    };
     cx = newCx;
     cy = newCy;
-    pixels.swap(next);
+    LONG lentStride = 0;
+    uint32_t* mem = memory && cx > 0 && cy > 0 ? memory(cx, cy, &lentStride) : nullptr;
+    if (mem && lentStride >= cx) {
+        lent = mem;
+        stride = lentStride;
+        for (LONG y = 0; y < cy; ++y) std::fill(Row(y), Row(y) + cx, fill);
+    } else {
+        stride = cx;
+        storage.assign(static_cast<size_t>(cx) * static_cast<size_t>(cy), fill);
+    }
+    for (LONG y = 0; y < keepCy; ++y) std::memcpy(Row(y), keptRow(y), sizeof(uint32_t) * keepCx);
+}
+
+void Surface::Keep() {
+    if (!lent) return;
+    std::vector<uint32_t> own(static_cast<size_t>(cx) * static_cast<size_t>(cy));
+    for (LONG y = 0; y < cy; ++y)
+        std::memcpy(own.data() + static_cast<size_t>(cy - 1 - y) * cx, Row(y), sizeof(uint32_t) * cx);
+    lent = nullptr;
+    stride = cx;
+    storage.swap(own);
 }
 
 uint32_t Surface::At(LONG x, LONG y) const {

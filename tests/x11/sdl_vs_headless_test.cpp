@@ -108,6 +108,45 @@ protected:
     }
     std::string Xdo(const std::string& args) { return Shell("xdotool " + args); }
 
+    // The drawable size of a window, from xdotool.
+    static void WindowSize(const std::string& geometry, LONG* cx, LONG* cy) {
+        std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", cx);
+        std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", cy);
+    }
+
+    // Takes screenshots of the real window until it has the headless host's
+    // pixels, or ten seconds have passed; adds a failure with both pictures
+    // saved when it never does.
+    void ExpectSamePixels(const std::string& id, LONG cx, LONG cy, const std::string& name) {
+        std::string shot = ::testing::TempDir() + name + ".rgb";
+        size_t differing = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::this_thread::sleep_for(100ms);
+            Shell("import -window " + id + " -depth 8 rgb:" + shot);
+            std::ifstream in(shot, std::ios::binary);
+            std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (rgb.size() != static_cast<size_t>(cx * cy * 3)) {
+                differing = static_cast<size_t>(cx * cy);
+                continue;
+            }
+            differing = 0;
+            for (LONG y = 0; y < cy; ++y)
+                for (LONG x = 0; x < cx; ++x) {
+                    size_t at = static_cast<size_t>((y * cx + x) * 3);
+                    uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) | uint8_t(rgb[at + 2]);
+                    differing += real != HeadlessPixel(x, cy - 1 - y);
+                }
+            if (differing == 0) break;
+        }
+        if (differing) {
+            std::string png = ::testing::TempDir() + name;
+            HeadlessSavePng(png + "_headless.png");
+            Shell("convert -size " + std::to_string(cx) + "x" + std::to_string(cy) + " -depth 8 rgb:" + shot + " " + png + "_sdl.png");
+            ADD_FAILURE() << differing << " pixels differ; see " << png << "_sdl.png and _headless.png";
+        }
+        std::remove(shot.c_str());
+    }
+
     // Waits for the program's window to be mapped; returns its X id.
     std::string FindWindow(pid_t pid) {
         for (int i = 0; i < 200; ++i) {
@@ -128,10 +167,8 @@ TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
     ASSERT_GT(sample_, 0);
     std::string id = FindWindow(sample_);
     ASSERT_FALSE(id.empty()) << "the SDL window never appeared";
-    std::string geometry = Xdo("getwindowgeometry --shell " + id);
     LONG cx = 0, cy = 0;
-    std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &cx);
-    std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &cy);
+    WindowSize(Xdo("getwindowgeometry --shell " + id), &cx, &cy);
     ASSERT_GT(cx, 0);
     ASSERT_GT(cy, 0);
 
@@ -162,34 +199,52 @@ TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
     HeadlessClick(300, cy - 1 - 200);
     HeadlessRunUntilIdle();
 
-    // Screenshots until the real window has caught up, or ten seconds.
-    std::string shot = ::testing::TempDir() + "sdl_vs_headless.rgb";
-    size_t differing = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::this_thread::sleep_for(100ms);
-        Shell("import -window " + id + " -depth 8 rgb:" + shot);
-        std::ifstream in(shot, std::ios::binary);
-        std::string rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (rgb.size() != static_cast<size_t>(cx * cy * 3)) continue;
-        differing = 0;
-        for (LONG y = 0; y < cy; ++y)
-            for (LONG x = 0; x < cx; ++x) {
-                size_t at = static_cast<size_t>((y * cx + x) * 3);
-                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) | uint8_t(rgb[at + 2]);
-                differing += real != HeadlessPixel(x, cy - 1 - y);
-            }
-        if (differing == 0) break;
-    }
-    if (differing) {
-        std::string png = ::testing::TempDir() + "sdl_vs_headless";
-        HeadlessSavePng(png + "_headless.png");
-        Shell("convert -size " + std::to_string(cx) + "x" + std::to_string(cy) + " -depth 8 rgb:" + shot + " " + png + "_sdl.png");
-        ADD_FAILURE() << differing << " pixels differ; see " << png << "_sdl.png and _headless.png";
-    }
-    std::remove(shot.c_str());
+    ExpectSamePixels(id, cx, cy, "sdl_vs_headless");
     // The window was driven, not left blank: the typed line is on it.
     EXPECT_TRUE(HeadlessFindText("Sample window: pixels from both hosts"));
     EXPECT_EQ(HeadlessTitle(), kSampleTitle);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// The SDL host draws into the window's own surface, which SDL replaces on
+// every resize: after growing and shrinking, and typing at the last size,
+// the window shows what the headless host draws at that size.
+TEST_F(SdlVsHeadless, ResizedWindowGivesTheSamePixels) {
+    sample_ = Spawn({X11_SAMPLE_PATH});
+    ASSERT_GT(sample_, 0);
+    std::string id = FindWindow(sample_);
+    ASSERT_FALSE(id.empty()) << "the SDL window never appeared";
+    LONG cx = 0, cy = 0;
+    WindowSize(Xdo("getwindowgeometry --shell " + id), &cx, &cy);
+    ASSERT_GT(cx, 200);
+    ASSERT_GT(cy, 200);
+
+    // Wider and lower than at the start: the desktop shows beside the window.
+    const LONG finalCx = cx + 96, finalCy = cy - 64;
+    const LONG sizes[][2] = {{cx + 200, cy + 150}, {cx / 2, cy / 2}, {cx - 1, cy}, {finalCx, finalCy}};
+    for (const auto& size : sizes) {
+        Xdo("windowsize --sync " + id + " " + std::to_string(size[0]) + " " + std::to_string(size[1]));
+        std::this_thread::sleep_for(150ms);
+    }
+    LONG nowCx = 0, nowCy = 0;
+    WindowSize(Xdo("getwindowgeometry --shell " + id), &nowCx, &nowCy);
+    ASSERT_EQ(nowCx, finalCx);
+    ASSERT_EQ(nowCy, finalCy);
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 40 'Resized'");
+
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessRunUntilIdle();
+    HeadlessResize(finalCx, finalCy);
+    HeadlessText("Resized");
+    HeadlessRunUntilIdle();
+
+    ExpectSamePixels(id, finalCx, finalCy, "sdl_vs_headless_resized");
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }

@@ -4,7 +4,8 @@
 //
 // Implements host.h:
 //  1. Opening and closing the window; scaling on high-density displays
-//  2. Presenting the framebuffer
+//  2. Presenting the framebuffer, which is drawn straight into the window
+//     surface where the formats agree
 //  3. Keyboard: SDL's key and text events paired into one keystroke
 //  4. Mouse, wheel and window events; waiting for events
 //  5. Beep, clock, message boxes without a window
@@ -43,6 +44,7 @@ struct SdlState {
     SDL_AudioDeviceID audio = 0;
     bool   audioTried = false;
     std::vector<uint32_t> convert;  // for window surfaces of another pixel format
+    void*  lentPixels = nullptr;    // the window surface's pixels the desktop draws into
 };
 
 SdlState& S() {
@@ -67,6 +69,36 @@ int SdlChooseScale(LONG cx, LONG cy) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         while (scale > 1 && (cx * scale > usable.w || cy * scale > usable.h)) --scale;
     return scale;
+}
+
+// The window surface's rows in the desktop's own format, at one window pixel
+// per desktop pixel.
+bool SdlSurfaceDirect(const SDL_Surface* ws) {
+    const SDL_PixelFormat* f = ws->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF &&
+           !SDL_MUSTLOCK(ws) && ws->pitch % 4 == 0;
+}
+
+// The desktop is drawn straight into the window surface when it has the
+// desktop's size and format, so presenting it copies nothing. SDL frees that
+// surface when it is asked for after a resize: SdlTakeBackSurface moves the
+// desktop's pixels out before anything here asks for it again.
+uint32_t* SdlLendSurface(LONG cx, LONG cy, LONG* stride) {
+    SdlState& s = S();
+    s.lentPixels = nullptr;
+    if (!s.window || s.scale != 1) return nullptr;
+    SDL_Surface* ws = SDL_GetWindowSurface(s.window);
+    if (!ws || ws->w != cx || ws->h != cy || !SdlSurfaceDirect(ws)) return nullptr;
+    s.lentPixels = ws->pixels;
+    *stride = ws->pitch / 4;
+    return static_cast<uint32_t*>(ws->pixels);
+}
+
+void SdlTakeBackSurface() {
+    SdlState& s = S();
+    gpi::Surface& desktop = gpi::Desktop();
+    if (s.lentPixels && desktop.lent == s.lentPixels) desktop.Keep();
+    s.lentPixels = nullptr;
 }
 
 }  // namespace
@@ -119,12 +151,15 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     }
     s.cx = std::max(1, surface->w / s.scale);
     s.cy = std::max(1, surface->h / s.scale);
+    gpi::Desktop().memory = SdlLendSurface;
     SDL_StartTextInput();
     return true;
 }
 
 void Close() {
     SdlState& s = S();
+    SdlTakeBackSurface();
+    gpi::Desktop().memory = nullptr;
     if (s.audio) SDL_CloseAudioDevice(s.audio);
     if (s.window) SDL_DestroyWindow(s.window);
     if (s.window || s.audioTried) SDL_Quit();
@@ -152,6 +187,12 @@ void SetTitle(const char* cp850) {
 void Present(const gpi::Surface& surface) {
     SdlState& s = S();
     if (!s.window) return;
+    // Drawn into the window surface already. SDL refuses a surface that a
+    // resize made stale; the pixels are then copied into the new one.
+    if (s.lentPixels && surface.lent == s.lentPixels) {
+        if (SDL_UpdateWindowSurface(s.window) == 0) return;
+        SdlTakeBackSurface();
+    }
     SDL_Surface* ws = SDL_GetWindowSurface(s.window);
     if (!ws) {
         std::fprintf(stderr, "velmar: %s\n", SdlError("SDL_GetWindowSurface").c_str());
@@ -181,7 +222,7 @@ void Present(const gpi::Surface& surface) {
             std::fill(out, out + w, 0u);
             continue;
         }
-        const uint32_t* in = surface.pixels.data() + static_cast<size_t>(sy) * surface.cx;
+        const uint32_t* in = surface.Row(surface.cy - 1 - sy);
         int copy = std::min(w, static_cast<int>(surface.cx) * k);
         if (k == 1) {
             std::copy(in, in + copy, out);
@@ -415,10 +456,17 @@ void SdlWindowEvent(const SDL_WindowEvent& e) {
     host::Event ev;
     switch (e.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            SdlTakeBackSurface();
             SDL_Surface* ws = SDL_GetWindowSurface(s.window);  // the surface follows the new size
             int w = ws ? ws->w : e.data1, h = ws ? ws->h : e.data2;
             LONG cx = std::max(1, w / s.scale), cy = std::max(1, h / s.scale);
-            if (cx == s.cx && cy == s.cy) return;
+            if (cx == s.cx && cy == s.cy) {
+                // No new size for the window manager: the desktop moves into
+                // the new surface here.
+                gpi::Surface& desktop = gpi::Desktop();
+                if (desktop.cx == cx && desktop.cy == cy) desktop.Resize(cx, cy, 0);
+                return;
+            }
             s.cx = cx;
             s.cy = cy;
             ev.type = host::EventType::Resize;
