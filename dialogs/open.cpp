@@ -22,8 +22,15 @@ constexpr USHORT IDL_FILES    = 262;   // drives, directories and files
 // A list item: the longest name the kernel reports, in brackets.
 constexpr SHORT CCHITEM = CCHMAXPATHCOMP + 2;
 
-void InsertItem(HWND hwndDlg, PCSZ pszItem) {
-    WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem));
+// What an item stands for, kept as its handle: host names can look like the
+// other kinds ("[draft].txt" is a file, "-old" a directory, not a drive).
+enum ItemKind : ULONG { ITEM_FILE, ITEM_DIRECTORY, ITEM_DRIVE };
+
+void InsertItem(HWND hwndDlg, PCSZ pszItem, ItemKind kind) {
+    SHORT index = SHORT1FROMMR(
+        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem)));
+    if (index >= 0)
+        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_SETITEMHANDLE, MPFROMSHORT(index), MPFROMLONG(kind));
 }
 
 // The files the list offers: extension exactly TXT or C.
@@ -65,20 +72,23 @@ void OpenFile(HWND hwnd) {
 // A click or a double click in the list.
 void OnListNotify(HWND hwnd, USHORT usNotify) {
     CHAR szItem[CCHITEM] = "";
+    ULONG kind = ITEM_FILE;
     SHORT index = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
-    if (index != LIT_NONE)
+    if (index != LIT_NONE) {
         WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof szItem), MPFROMP(szItem));
+        kind = LONGFROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMHANDLE, MPFROMSHORT(index), 0));
+    }
 
     switch (usNotify) {
     case LN_SELECT:
         // Drives and directories are not names to open.
-        WinSetDlgItemText(hwnd, IDE_OPENNAME, szItem[0] == '[' ? "" : szItem);
+        WinSetDlgItemText(hwnd, IDE_OPENNAME, kind == ITEM_FILE ? szItem : "");
         break;
     case LN_ENTER:
-        if (szItem[0] == '[' && szItem[1] == '-') {
+        if (kind == ITEM_DRIVE) {
             DosSelectDisk(USHORT(szItem[2] - 64));
             FillFileList(hwnd);
-        } else if (szItem[0] == '[') {
+        } else if (kind == ITEM_DIRECTORY) {
             szItem[std::strlen(szItem) - 1] = '\0';
             DosChDir(szItem + 1, 0);
             FillFileList(hwnd);
@@ -107,7 +117,7 @@ void FillFileList(HWND hwndDlg) {
     for (int i = 0; i < 26; ++i) {
         if (ulDrives & (1UL << i)) {
             std::snprintf(szItem, sizeof szItem, "[-%c-]", 'A' + i);
-            InsertItem(hwndDlg, szItem);
+            InsertItem(hwndDlg, szItem, ITEM_DRIVE);
         }
     }
 
@@ -120,9 +130,9 @@ void FillFileList(HWND hwndDlg) {
         PCSZ pszName = findbuf.achName;
         if ((findbuf.attrFile & FILE_DIRECTORY) && std::strcmp(pszName, ".") != 0) {
             std::snprintf(szItem, sizeof szItem, "[%s]", pszName);
-            InsertItem(hwndDlg, szItem);
+            InsertItem(hwndDlg, szItem, ITEM_DIRECTORY);
         } else if (IsListedFile(pszName)) {
-            InsertItem(hwndDlg, pszName);
+            InsertItem(hwndDlg, pszName, ITEM_FILE);
         }
         rc = DosFindNext(hdir, &findbuf, sizeof findbuf, &cFound);
     }

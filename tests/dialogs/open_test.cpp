@@ -345,6 +345,45 @@ TEST_F(OpenTest, UnsavedUntitledDocumentGoesThroughSaveAs) {
     });
 }
 
+// Host names can look like the list's other kinds of item: a file whose
+// name starts with "[" is still a file, a directory whose name starts with
+// "-" is still a directory, not a drive.
+TEST_F(OpenTest, ItemsAreTakenForWhatTheyAreNotForTheirLook) {
+    WriteFile("[draft].txt", CrLf({"bracketed"}));
+    fs::create_directories(PathOf("-old"));
+    WriteFile("-old/kept.txt", CrLf({"kept"}));
+    Run({}, Script{
+        OpenDialog(),
+        [] {
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[-OLD]", "[..]", "[SRC]", "[DRAFT].TXT", "MAIN.C",
+                                           "NOTES.TXT"}));
+            DoubleClickOn("[-OLD]");
+        },
+        [&] {
+            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("-OLD"));
+            EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "KEPT.TXT"}));
+            DoubleClickOn("[..]");
+        },
+        [] {
+            // The list kept the focus; its last item is [SRC], the one above
+            // it the file.
+            HeadlessKey(VK_END);
+            HeadlessKey(VK_UP);
+        },
+        [] {
+            EXPECT_EQ(ControlText(IDE_NAME), "[DRAFT].TXT");
+            EXPECT_TRUE(ControlEnabled(DID_OK));
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - [DRAFT].TXT");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{"bracketed"});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
 TEST_F(OpenTest, CancelLeavesTheDocument) {
     Run({"Notes.txt"}, Script{
         [] { HeadlessText("X"); },
