@@ -158,8 +158,11 @@ bool Open(LONG cx, LONG cy, std::string* error) {
 
 void Close() {
     SdlState& s = S();
-    SdlTakeBackSurface();
-    gpi::Desktop().memory = nullptr;
+    // The desktop's pixels go with the window: nothing draws once the host
+    // is closed, and copying them out would only raise the peak at exit.
+    gpi::Surface& desktop = gpi::Desktop();
+    if (s.lentPixels && desktop.lent == s.lentPixels) desktop = gpi::Surface{};
+    desktop.memory = nullptr;
     if (s.audio) SDL_CloseAudioDevice(s.audio);
     if (s.window) SDL_DestroyWindow(s.window);
     if (s.window || s.audioTried) SDL_Quit();
