@@ -44,6 +44,7 @@ struct ListState {
     bool scrollShown = false;
     bool focused = false;
     bool tracking = false;  // the mouse is down in the box
+    int clicked = LIT_NONE; // the item the last button press chose
 };
 
 ListState* LbState(HWND hwnd) { return static_cast<ListState*>(WinQueryWindowPtr(hwnd, QWL_USER)); }
@@ -134,6 +135,7 @@ void LbShowItem(HWND hwnd, ListState* st, int index) {
 
 // Items, scroll limits and the scroll bar after the items changed.
 void LbItemsChanged(HWND hwnd, ListState* st) {
+    st->clicked = LIT_NONE;  // a double click must not reach another item
     st->top = std::clamp(st->top, 0, MaxTop(hwnd, st));
     LbUpdateScrollBar(hwnd, st);
     WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -360,6 +362,7 @@ MRESULT LbOnButtonDown(HWND hwnd, ListState* st, MPARAM mp1) {
     if (!WinIsWindowEnabled(hwnd)) return TRUE;
     WinSetFocus(HWND_DESKTOP, hwnd);
     const int index = ItemAt(hwnd, st, MouseY(mp1));
+    st->clicked = index;
     st->tracking = true;
     WinSetCapture(HWND_DESKTOP, hwnd);
     if (index != LIT_NONE) LbSelect(hwnd, st, index, true);
@@ -387,7 +390,11 @@ MRESULT LbOnButtonUp(ListState* st) {
 }
 
 MRESULT LbOnDoubleClick(HWND hwnd, ListState* st, MPARAM mp1) {
-    const int index = ItemAt(hwnd, st, MouseY(mp1));
+    // The first click may have scrolled a part row into view, moving another
+    // item under the pointer: the double click is about the item it chose.
+    int index = ItemAt(hwnd, st, MouseY(mp1));
+    if (st->clicked != LIT_NONE && st->clicked < Count(st)) index = st->clicked;
+    st->clicked = LIT_NONE;
     if (index == LIT_NONE) return TRUE;
     LbSelect(hwnd, st, index, false);
     ctl::NotifyOwner(hwnd, LN_ENTER);

@@ -212,6 +212,23 @@ TEST_F(ListBox, ClicksSelectAndDoubleClicksAndEnterReportEnter) {
     EXPECT_EQ(Selection(), 1);
 }
 
+// The row at the bottom shows only part of its item. Its first click scrolls
+// the item into view; the double click is still about that item, not the one
+// that moved up under the pointer.
+TEST_F(ListBox, ADoubleClickOnThePartRowEntersTheItemClicked) {
+    Fill(20);
+    const RECTL r = DesktopRect(hwndList);
+    const int rows = (int)((r.yTop - r.yBottom - 4) / RowHeight());
+    const LONG yPart = r.yTop - 2 - rows * RowHeight() - 2;
+    ASSERT_GT(yPart, r.yBottom + 2) << "the list has no part row";
+    HeadlessDoubleClick(r.xLeft + 20, yPart);
+    HeadlessRunUntilIdle();
+    EXPECT_EQ(Enters(), 1);
+    EXPECT_EQ(Selection(), rows);
+    EXPECT_EQ(Top(), 1);
+    EXPECT_TRUE(HeadlessFindText(Items()[(size_t)rows]));
+}
+
 TEST_F(ListBox, ShowsAScrollBarOnlyWhenItemsOverflow) {
     Fill(3);
     const HWND hwndBar = ScrollBar();
