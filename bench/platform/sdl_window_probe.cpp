@@ -1,6 +1,7 @@
-// A program on the SDL host that opens its window, paints a screen of text
-// and, once the first frame is shown, prints its memory and the time it
-// took: "first_frame_ms=... rss_kb=... hwm_kb=... private_kb=... pss_kb=...".
+// A program on the SDL host that opens a standard frame with a menu and both
+// scroll bars, paints a screen of Courier text in its client and, once the
+// first frame is shown, prints its memory and the time it took:
+// "first_frame_ms=... rss_kb=... hwm_kb=... private_kb=... pss_kb=...".
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,24 @@
 
 #include "pm_gpi.h"
 #include "pm_win.h"
+
+// A menu bar like an editor's: pull-downs with hints, a separator, help.
+constexpr MENUITEMTEMPLATE kMenuRows[] = {
+    {0, MIS_TEXT | MIS_SUBMENU, 0, 100, "~File"},
+    {1, MIS_TEXT, 0, 101, "~New"},
+    {1, MIS_TEXT, 0, 102, "~Open...\tF3"},
+    {1, MIS_TEXT, 0, 103, "~Save\tF2"},
+    {1, MIS_SEPARATOR, MIA_DISABLED, 0xFFFF, nullptr},
+    {1, MIS_TEXT, 0, 104, "E~xit"},
+    {0, MIS_TEXT | MIS_SUBMENU, 0, 200, "~Edit"},
+    {1, MIS_TEXT, 0, 201, "Cu~t\tShift+Del"},
+    {1, MIS_TEXT, 0, 202, "~Copy\tCtrl+Ins"},
+    {1, MIS_TEXT, 0, 203, "~Paste\tShift+Ins"},
+    {0, MIS_HELP | MIS_BUTTONSEPARATOR, 0, 900, "F1=Help"},
+};
+constexpr MENUTEMPLATE kMenu = {850, sizeof kMenuRows / sizeof kMenuRows[0], kMenuRows};
+
+extern "C" const RESOURCE ModuleResources[] = {{RT_MENU, 1, &kMenu}, {0, 0, nullptr}};
 
 namespace {
 
@@ -80,10 +99,12 @@ int main() {
     cyChar = fm.lMaxBaselineExt;
     cyDesc = fm.lMaxDescender;
     WinRegisterClass(hab, "PROBE", ProbeProc, 0, 0);
-    RECTL desk;
-    WinQueryWindowRect(HWND_DESKTOP, &desk);
-    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "PROBE", "", WS_VISIBLE, 0, 0, static_cast<SHORT>(desk.xRight),
-                                static_cast<SHORT>(desk.yTop), NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_VERTSCROLL |
+                  FCF_HORZSCROLL | FCF_SHELLPOSITION;
+    HWND hwnd = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "Probe", 0, NULLHANDLE, 1, &hwnd);
+    if (!frame) return 1;
+    WinSetFocus(HWND_DESKTOP, hwnd);
     WinStartTimer(hab, hwnd, 1, 1);
     QMSG q;
     while (WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &q);
