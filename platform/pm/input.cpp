@@ -20,6 +20,7 @@
 // A second press of the same button on the same window within the
 // double-click time and distance arrives as WM_BUTTONnDBLCLK in place of
 // WM_BUTTONnDOWN.
+#include <algorithm>
 #include <cstdlib>
 
 #include "window_table.h"
@@ -266,6 +267,20 @@ HWND CloseTarget() {
     return s.mainFrame;
 }
 
+// Dialogs and message boxes stay inside a desktop that became smaller, as
+// they were placed inside it when they opened.
+void KeepTopLevelsInside(LONG cx, LONG cy) {
+    State& s = S();
+    const std::vector<HWND> tops = s.desktop->children;
+    for (HWND h : tops) {
+        Window* t = Lookup(h);
+        if (!t || h == s.mainFrame || !(t->style & WS_VISIBLE) || IsMenuWindow(h)) continue;
+        LONG x = std::max<LONG>(0, std::min(t->x, cx - t->cx));
+        LONG y = std::max<LONG>(0, std::min(t->y, cy - t->cy));
+        if (x != t->x || y != t->y) WinSetWindowPos(h, NULLHANDLE, SHORT(x), SHORT(y), 0, 0, SWP_MOVE);
+    }
+}
+
 void HostResized(LONG cx, LONG cy) {
     State& s = S();
     if (cx < 1) cx = 1;
@@ -280,6 +295,7 @@ void HostResized(LONG cx, LONG cy) {
         w->bits.clear();
     });
     if (s.mainFrame) WinSendMsg(s.mainFrame, PMM_HOSTRESIZE, MPFROM2SHORT(cx, cy), 0);
+    KeepTopLevelsInside(cx, cy);
     InvalidateDesktopArea(gpi::Region(RECTL{0, 0, cx, cy}));
 }
 

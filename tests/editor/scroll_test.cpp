@@ -277,6 +277,36 @@ TEST_P(MouseScrollTest, MovesViewAndCursor) {
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseScrollTest, ::testing::ValuesIn(mouseScrolls),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A dialog open while the window is made smaller stays whole on the screen:
+// it moves inside, and the editor's window under it is painted anew.
+TEST_F(EditorTest, ResizeKeepsOpenDialogInside) {
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    int code = Run({"n.txt"}, Script{
+        [] { HeadlessCtrl('f'); },
+        [] {
+            EXPECT_TRUE(HeadlessFindText("Esc=Cancel"));
+            HeadlessResize(500, 300);
+        },
+        [] {
+            HWND hwndDlg = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+            ASSERT_NE(hwndDlg, hwndFrame);
+            RECTL r = DesktopRect(hwndDlg);
+            EXPECT_GE(r.xLeft, 0);
+            EXPECT_GE(r.yBottom, 0);
+            EXPECT_LE(r.xRight, 500);
+            EXPECT_LE(r.yTop, 300);
+            EXPECT_TRUE(HeadlessFindText("Find:"));
+            EXPECT_TRUE(HeadlessFindText("Esc=Cancel"));
+            HeadlessKey(VK_ESC);
+        },
+        [] {
+            ExpectViewShown(View{0, 0, 0, 0});
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // A window wide enough for every column cannot scroll sideways.
 TEST_F(EditorTest, WindowWiderThanLongestLine) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));
