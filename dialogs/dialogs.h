@@ -2,6 +2,8 @@
 // and view state (window/editor.h); the templates are in resources/.
 #pragma once
 
+#include <cstring>
+
 #include "pm.h"
 
 MRESULT EXPENTRY ABOUTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);   // 256
@@ -9,3 +11,13 @@ MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);  // 
 MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 258
 MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 259
 MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 260
+
+// True when a full path ends in a file's name: not in a separator, a drive or
+// "." or "..", which name directories. The file system would take "notes\\"
+// for notes, and the document would be kept under a name with no base name.
+inline bool NamesFile(const CHAR* pszFullPath) {
+    const CHAR* pszBase = pszFullPath + std::strlen(pszFullPath);
+    while (pszBase > pszFullPath && pszBase[-1] != '\\' && pszBase[-1] != '/' && pszBase[-1] != ':')
+        --pszBase;
+    return *pszBase != '\0' && std::strcmp(pszBase, ".") != 0 && std::strcmp(pszBase, "..") != 0;
+}

@@ -48,10 +48,11 @@ void OpenFile(HWND hwnd) {
         return;
     AskToSaveChanges(hwnd);
 
-    // A name that does not complete to a full path szFileName can hold is
-    // refused like a file that cannot be read.
+    // A name that does not complete to a full path of a file szFileName can
+    // hold is refused like a file that cannot be read.
     CHAR szFullName[CCHFILENAME];
-    bool fNameFits = std::strlen(szName) < sizeof szOpenName && MakeFullPath(szName, szFullName);
+    bool fNameFits =
+        std::strlen(szName) < sizeof szOpenName && MakeFullPath(szName, szFullName) && NamesFile(szFullName);
     if (fNameFits)
         std::strcpy(szOpenName, szName);
 

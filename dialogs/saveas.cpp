@@ -18,10 +18,10 @@ void SaveAs(HWND hwnd) {
     WinQueryDlgItemText(hwnd, IDE_SAVENAME, sizeof szName, szName);
     if (szName[0] == '\0')
         return;
-    // The name must complete to a full path that szFileName holds, or the
-    // file would be written under a name the document cannot keep.
+    // The name must complete to a full path of a file that szFileName holds,
+    // or the file would be written under a name the document cannot keep.
     CHAR szFullName[CCHFILENAME];
-    if (!MakeFullPath(szName, szFullName) || !SaveFile(szName)) {
+    if (!MakeFullPath(szName, szFullName) || !NamesFile(szFullName) || !SaveFile(szName)) {
         WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Save File", szAppName, 0, MB_EDITOR_INFO);
     } else {
         std::strcpy(szFileName, szFullName);

@@ -265,6 +265,26 @@ TEST_F(OpenTest, MissingNameLeavesEmptyUntitledDocument) {
     });
 }
 
+// A name ending in a separator names a directory: refused like a missing
+// file, never opened under a name whose title would be empty.
+TEST_F(OpenTest, NameEndingInASeparatorIsRefused) {
+    Run({}, Script{
+        OpenDialog(),
+        [] { HeadlessText("Notes.txt\\\r"); },
+        [] {
+            EXPECT_EQ(LastMessage(), "Error -- Cannot Read File");
+            AnswerOk();
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            EXPECT_STREQ(szFileName, "");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
 // With unsaved changes Open asks first: Yes saves them, No drops them; the
 // other file is opened either way.
 struct UnsavedCase {

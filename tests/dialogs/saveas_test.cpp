@@ -113,8 +113,8 @@ void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveAsFailTest : public SaveAsTest, public ::testing::WithParamInterface<FailCase> {};
 
-// A name that cannot be written (a missing directory) or that no full path
-// can take: the error, the dialog closes, name and modified state stay, and
+// A name that cannot be written (a missing directory), that no full path can
+// take, or that names no file: the error, the dialog closes, name and modified state stay, and
 // no file is written.
 TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
     const FailCase& c = GetParam();
@@ -145,11 +145,16 @@ TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
     EXPECT_EQ(ReadFile("a.txt"), CrLf({"abc"}));
     EXPECT_FALSE(FileExists("nodir"));
     EXPECT_FALSE(FileExists(std::string(120, 'n') + ".txt"));
+    EXPECT_FALSE(FileExists("trail"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveAs, SaveAsFailTest,
                          ::testing::Values(FailCase{"MissingDirectory", "nodir\\x.txt"},
-                                           FailCase{"TooLongForFullPath", std::string(120, 'n') + ".txt"}),
+                                           FailCase{"TooLongForFullPath", std::string(120, 'n') + ".txt"},
+                                           // These name a directory, not a file.
+                                           FailCase{"EndsInABackslash", "trail\\"},
+                                           FailCase{"EndsInASlash", "trail/"},
+                                           FailCase{"TheCurrentDirectory", "."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The field takes at most 128 characters.
