@@ -60,7 +60,7 @@ struct Font {
 
 // Every glyph is in the cache once the fonts are built, so the two libraries
 // are opened for the build and closed after it: their code and tables, and
-// the libraries they bring with them, do not stay resident (about 1.4 MB).
+// the libraries they bring with them, do not stay resident (over 1 MB).
 struct FontLibraries {
     void* freetype = nullptr;
     void* fontconfig = nullptr;
