@@ -65,8 +65,10 @@ MRESULT OnSize(HWND hwnd, MPARAM mp2) {
     cyClient = SHORT(SHORT2FROMMP(mp2));
 
     // Keep the cursor cell on screen: it becomes the bottom row or the
-    // rightmost column.
-    SHORT v = VisibleLines(), w = VisibleColumns();
+    // rightmost column. A window too small for a whole cell counts as one
+    // cell, so the cursor's line and column stay the first ones shown and
+    // come back into view when the window grows again.
+    SHORT v = std::max<SHORT>(VisibleLines(), 1), w = std::max<SHORT>(VisibleColumns(), 1);
     if (topLine + v <= curLine) topLine = SHORT(curLine - v + 1);
     if (leftCol + w <= curCol) leftCol = SHORT(curCol - w + 1);
 

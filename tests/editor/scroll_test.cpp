@@ -307,6 +307,38 @@ TEST_F(EditorTest, ResizeKeepsOpenDialogInside) {
     EXPECT_EQ(code, 0);
 }
 
+// A window made too small for a single cell and then larger again shows the
+// cursor: its line and column are the first ones shown, the caret is there.
+TEST_F(EditorTest, ResizeToNothingAndBackShowsCursor) {
+    WriteFile("n.txt", CrLf(NumberedLines()));
+    static LONG cx, cy;
+    int code = Run({"n.txt"}, Script{
+        [] {
+            cx = HeadlessWidth();
+            cy = HeadlessHeight();
+            Keys(VK_DOWN, 20);
+            Keys(VK_RIGHT, 50);
+        },
+        [] { HeadlessResize(1, 1); },
+        [] {
+            EXPECT_EQ(VisibleLines(), 0);
+            EXPECT_EQ(VisibleColumns(), 0);
+            HeadlessResize(cx, cy);
+        },
+        [] {
+            ExpectViewShown(View{20, 20, 50, 50});
+            HeadlessText("X");
+        },
+        [] {
+            EXPECT_EQ(DocumentLine(20).substr(50, 1), "X");
+            ExpectViewShown(View{20, 20, 50, 51});
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // A window wide enough for every column cannot scroll sideways.
 TEST_F(EditorTest, WindowWiderThanLongestLine) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));
