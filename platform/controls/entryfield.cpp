@@ -29,6 +29,10 @@ constexpr LONG kMargin = 3;
 constexpr LONG kBorder = 2;
 constexpr LONG kCaretWidth = 2;
 constexpr int kMaxLimit = 32767;
+// While a drag selection is held past an edge, the text moves a character
+// at this rate.
+constexpr USHORT kDragTimer = 1;
+constexpr USHORT kDragRateMs = 50;
 
 struct EntryState {
     std::string text;
@@ -39,6 +43,7 @@ struct EntryState {
     bool changed = false;         // for EM_QUERYCHANGED
     bool focused = false;
     bool selecting = false;       // the mouse is dragging a selection
+    int dragDirection = 0;        // -1 or 1 while the drag is past an edge
     bool focusByMouse = false;    // a click gives the focus: no select-all
     bool settingText = false;     // our own WinSetWindowText is under way
 };
@@ -312,6 +317,7 @@ MRESULT EfOnCreate(HWND hwnd, MPARAM mp2) {
 
 void EfOnDestroy(HWND hwnd, EntryState* st) {
     if (st->focused) WinDestroyCursor(hwnd);
+    if (st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
     delete st;
     WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
@@ -382,6 +388,14 @@ MRESULT EfOnChar(HWND hwnd, EntryState* st, MPARAM mp1, MPARAM mp2) {
     return ctl::PassKeyToOwner(hwnd, mp1, mp2);
 }
 
+// The end of a drag selection: the capture and the edge timer go.
+void EfEndDrag(HWND hwnd, EntryState* st) {
+    st->selecting = false;
+    if (st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
+    st->dragDirection = 0;
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
 void EfOnSetFocus(HWND hwnd, EntryState* st, bool fReceiving) {
     if (fReceiving) {
         st->focused = true;
@@ -395,10 +409,7 @@ void EfOnSetFocus(HWND hwnd, EntryState* st, bool fReceiving) {
         ctl::NotifyOwner(hwnd, EN_SETFOCUS);
     } else {
         st->focused = false;
-        if (st->selecting) {
-            st->selecting = false;
-            if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        }
+        if (st->selecting) EfEndDrag(hwnd, st);
         WinDestroyCursor(hwnd);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         ctl::NotifyOwner(hwnd, EN_KILLFOCUS);
@@ -436,15 +447,28 @@ MRESULT EfOnButtonDoubleClick(HWND hwnd, EntryState* st, MPARAM mp1) {
 
 MRESULT EfOnMouseMove(HWND hwnd, EntryState* st, MPARAM mp1, MPARAM mp2) {
     if (!st->selecting) return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
-    const int at = EfHitTest(hwnd, st, MouseX(mp1));
+    const LONG x = MouseX(mp1);
+    const int at = EfHitTest(hwnd, st, x);
     if (at != st->cursor) EfMoveCaret(hwnd, st, at, true);
+    // Held past an edge, the text goes on scrolling without more moves.
+    const LONG left = EfTextLeft(hwnd);
+    const int direction = x < left ? -1 : x >= left + EfTextRoom(hwnd) ? 1 : 0;
+    if (direction && !st->dragDirection) WinStartTimer(NULLHANDLE, hwnd, kDragTimer, kDragRateMs);
+    if (!direction && st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
+    st->dragDirection = direction;
     return TRUE;
 }
 
-MRESULT EfOnButtonUp(EntryState* st) {
+void EfOnDragTimer(HWND hwnd, EntryState* st) {
+    if (!st->selecting || !st->dragDirection) return;
+    // Leftwards the character before the first one shown comes into view.
+    const int to = st->dragDirection < 0 ? std::min(st->cursor, st->firstChar) - 1 : st->cursor + 1;
+    if (to >= 0 && to <= TextLen(st)) EfMoveCaret(hwnd, st, to, true);
+}
+
+MRESULT EfOnButtonUp(HWND hwnd, EntryState* st) {
     if (!st->selecting) return FALSE;
-    st->selecting = false;
-    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    EfEndDrag(hwnd, st);
     return TRUE;
 }
 
@@ -495,7 +519,11 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2
     case WM_MOUSEMOVE:
         return EfOnMouseMove(hwnd, st, mp1, mp2);
     case WM_BUTTON1UP:
-        return EfOnButtonUp(st);
+        return EfOnButtonUp(hwnd, st);
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) != kDragTimer) break;
+        EfOnDragTimer(hwnd, st);
+        return 0;
     case WM_ENABLE:
     case WM_SIZE:
         EfRefresh(hwnd, st);

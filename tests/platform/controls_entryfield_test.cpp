@@ -254,6 +254,43 @@ TEST_F(EntryField, LongTextScrollsToKeepTheCaretInView) {
     for (LONG y = r.yBottom; y < r.yTop; ++y) EXPECT_EQ(HeadlessPixel(r.xRight + 1, y), grey);
 }
 
+// Dragging a selection out past either end of the field keeps scrolling the
+// text while the button is held still there, so the whole text can be chosen.
+TEST_F(EntryField, ADragHeldPastTheEdgeKeepsScrolling) {
+    WinSendMsg(hwndField, EM_SETTEXTLIMIT, MPFROMSHORT(100), 0);
+    const std::string text = "Begin" + std::string(60, 'w') + "Finish";
+    Type(text);
+    ASSERT_GT(SHORT1FROMMR(WinSendMsg(hwndField, EM_QUERYFIRSTCHAR, 0, 0)), 0);
+    const RECTL r = DesktopRect(hwndField);
+    const LONG y = (r.yBottom + r.yTop) / 2;
+    // Time passing with the pointer still: timers fire once per step.
+    auto hold = [] {
+        for (int i = 0; i < 60; ++i) {
+            HeadlessAdvanceTime(50);
+            HeadlessRunUntilIdle();
+        }
+    };
+    HeadlessAdvanceTime(1000);
+    HeadlessMouseDown(r.xRight - 6, y);
+    HeadlessMouseMove(r.xLeft - 10, y);
+    HeadlessRunUntilIdle();
+    hold();
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndField, EM_QUERYFIRSTCHAR, 0, 0)), 0);
+    EXPECT_EQ(Sel(), std::make_pair(0, (int)text.size()));
+    // And back to the other end, the button still down.
+    HeadlessMouseMove(r.xRight + 10, y);
+    HeadlessRunUntilIdle();
+    hold();
+    HeadlessMouseUp(r.xRight + 10, y);
+    HeadlessRunUntilIdle();
+    EXPECT_EQ(Sel().second, (int)text.size());
+    const SHORT first = SHORT1FROMMR(WinSendMsg(hwndField, EM_QUERYFIRSTCHAR, 0, 0));
+    EXPECT_GT(first, 0);
+    // Released, nothing scrolls any more.
+    hold();
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(hwndField, EM_QUERYFIRSTCHAR, 0, 0)), first);
+}
+
 TEST_F(EntryField, LooksSunkenAndWhite) {
     Type("Visible");
     const RECTL r = DesktopRect(hwndField);
