@@ -30,6 +30,10 @@ constexpr LONG kBorder = 2;
 constexpr LONG kTextIndent = 3;
 constexpr USHORT kScrollBarId = 0x7FF0;
 constexpr int kMaxItems = 32767;
+// While a drag is held above or below the box, the selection moves a row at
+// this rate.
+constexpr USHORT kDragTimer = 1;
+constexpr USHORT kDragRateMs = 100;
 
 struct Item {
     std::string text;
@@ -44,6 +48,7 @@ struct ListState {
     bool scrollShown = false;
     bool focused = false;
     bool tracking = false;  // the mouse is down in the box
+    int dragDirection = 0;  // -1 above the box, 1 below it, while tracking
     int clicked = LIT_NONE; // the item the last button press chose
 };
 
@@ -369,23 +374,41 @@ MRESULT LbOnButtonDown(HWND hwnd, ListState* st, MPARAM mp1) {
     return TRUE;
 }
 
+// The end of a drag: the capture and the edge timer go.
+void LbEndDrag(HWND hwnd, ListState* st) {
+    st->tracking = false;
+    if (st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
+    st->dragDirection = 0;
+    if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+}
+
 MRESULT LbOnMouseMove(HWND hwnd, ListState* st, MPARAM mp1, MPARAM mp2) {
     if (!st->tracking) return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
     const RECTL area = LbItemArea(hwnd, st);
     const LONG y = MouseY(mp1);
     int index;
-    // Dragging past the top or bottom scrolls the list a row at a time.
-    if (y >= area.yTop) index = st->top - 1;
-    else if (y < area.yBottom) index = st->top + RowsVisible(hwnd);
+    // Dragging past the top or bottom scrolls the list a row at a time, and
+    // goes on while the pointer is held there.
+    const int direction = y >= area.yTop ? -1 : y < area.yBottom ? 1 : 0;
+    if (direction < 0) index = st->top - 1;
+    else if (direction > 0) index = st->top + RowsVisible(hwnd);
     else index = ItemAt(hwnd, st, y);
     if (index != LIT_NONE && Count(st) > 0) LbSelect(hwnd, st, std::clamp(index, 0, Count(st) - 1), false);
+    if (direction && !st->dragDirection) WinStartTimer(NULLHANDLE, hwnd, kDragTimer, kDragRateMs);
+    if (!direction && st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
+    st->dragDirection = direction;
     return TRUE;
 }
 
-MRESULT LbOnButtonUp(ListState* st) {
+void LbOnDragTimer(HWND hwnd, ListState* st) {
+    if (!st->tracking || !st->dragDirection || Count(st) == 0) return;
+    const int from = st->selected != LIT_NONE ? st->selected : st->top;
+    LbSelect(hwnd, st, std::clamp(from + st->dragDirection, 0, Count(st) - 1), false);
+}
+
+MRESULT LbOnButtonUp(HWND hwnd, ListState* st) {
     if (!st->tracking) return FALSE;
-    st->tracking = false;
-    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    LbEndDrag(hwnd, st);
     return TRUE;
 }
 
@@ -424,10 +447,7 @@ MRESULT LbOnWheel(HWND hwnd, ListState* st, MPARAM mp1, MPARAM mp2) {
 
 void LbOnSetFocus(HWND hwnd, ListState* st, bool fReceiving) {
     st->focused = fReceiving;
-    if (!fReceiving && st->tracking) {
-        st->tracking = false;
-        if (WinQueryCapture(HWND_DESKTOP, FALSE) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-    }
+    if (!fReceiving && st->tracking) LbEndDrag(hwnd, st);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     ctl::NotifyOwner(hwnd, fReceiving ? LN_SETFOCUS : LN_KILLFOCUS);
 }
@@ -450,6 +470,7 @@ MRESULT LbOnCreate(HWND hwnd, MPARAM mp2) {
 }
 
 void LbOnDestroy(HWND hwnd, ListState* st) {
+    if (st->dragDirection) WinStopTimer(NULLHANDLE, hwnd, kDragTimer);
     delete st;
     WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
@@ -478,7 +499,11 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE:
         return LbOnMouseMove(hwnd, st, mp1, mp2);
     case WM_BUTTON1UP:
-        return LbOnButtonUp(st);
+        return LbOnButtonUp(hwnd, st);
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) != kDragTimer) break;
+        LbOnDragTimer(hwnd, st);
+        return 0;
     case WM_VSCROLL:
         LbOnVScroll(hwnd, st, mp2);
         return 0;

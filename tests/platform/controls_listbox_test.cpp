@@ -229,6 +229,40 @@ TEST_F(ListBox, ADoubleClickOnThePartRowEntersTheItemClicked) {
     EXPECT_TRUE(HeadlessFindText(Items()[(size_t)rows]));
 }
 
+// A drag held below or above the list goes on moving the selection, and the
+// list with it, while the pointer stays there.
+TEST_F(ListBox, ADragHeldPastTheEdgeKeepsScrolling) {
+    Fill(30);
+    const RECTL r = DesktopRect(hwndList);
+    const POINTL p0 = RowPoint(0);
+    auto hold = [] {
+        for (int i = 0; i < 40; ++i) {
+            HeadlessAdvanceTime(100);
+            HeadlessRunUntilIdle();
+        }
+    };
+    HeadlessMouseDown(p0.x, p0.y);
+    HeadlessMouseMove(p0.x, r.yBottom - 10);
+    HeadlessRunUntilIdle();
+    hold();
+    EXPECT_EQ(Selection(), 29);
+    EXPECT_TRUE(HeadlessFindText("ITEM29"));
+    HeadlessMouseMove(p0.x, r.yTop + 10);
+    HeadlessRunUntilIdle();
+    hold();
+    EXPECT_EQ(Selection(), 0);
+    EXPECT_EQ(Top(), 0);
+    // Back inside, or released, it stops.
+    const POINTL p2 = RowPoint(2);
+    HeadlessMouseMove(p2.x, p2.y);
+    HeadlessMouseMove(p2.x, r.yBottom - 10);
+    HeadlessMouseUp(p2.x, r.yBottom - 10);
+    HeadlessRunUntilIdle();
+    const SHORT released = Selection();
+    hold();
+    EXPECT_EQ(Selection(), released);
+}
+
 TEST_F(ListBox, ShowsAScrollBarOnlyWhenItemsOverflow) {
     Fill(3);
     const HWND hwndBar = ScrollBar();
