@@ -69,12 +69,12 @@ protected:
         return reinterpret_cast<char*>(buffer);
     }
     // Every name a search returns, one result per call as the Open dialog asks.
-    std::vector<std::string> List(const char* spec, USHORT attributes) {
+    std::vector<std::string> List(const char* pattern, USHORT attributes) {
         std::vector<std::string> names;
         HDIR hdir = HDIR_SYSTEM;
         FILEFINDBUF buf;
         USHORT count = 1;
-        USHORT rc = DosFindFirst(spec, &hdir, attributes, &buf, sizeof buf, &count, 0);
+        USHORT rc = DosFindFirst(pattern, &hdir, attributes, &buf, sizeof buf, &count, 0);
         while (count != 0) {
             EXPECT_EQ(rc, NO_ERROR);
             EXPECT_EQ(buf.cchName, strlen(buf.achName));
@@ -401,7 +401,7 @@ TEST_F(KernelTree, SeveralResultsPerCallAndSmallBuffers) {
 TEST_F(KernelTree, SearchErrors) {
     HDIR hdir = HDIR_SYSTEM;
     FILEFINDBUF buf;
-    struct Case { const char* spec; HDIR handle; USHORT rc; };
+    struct Case { const char* pattern; HDIR handle; USHORT rc; };
     const Case cases[] = {
         {"D:\\*.XYZ", HDIR_SYSTEM, ERROR_NO_MORE_FILES},
         {"D:\\NOPE\\*.*", HDIR_SYSTEM, ERROR_PATH_NOT_FOUND},
@@ -412,9 +412,9 @@ TEST_F(KernelTree, SearchErrors) {
     for (const Case& c : cases) {
         hdir = c.handle;
         USHORT count = 1;
-        EXPECT_EQ(DosFindFirst(c.spec, &hdir, FILE_DIRECTORY, &buf, sizeof buf, &count, 0), c.rc)
-            << c.spec;
-        EXPECT_EQ(count, 0) << c.spec;
+        EXPECT_EQ(DosFindFirst(c.pattern, &hdir, FILE_DIRECTORY, &buf, sizeof buf, &count, 0), c.rc)
+            << c.pattern;
+        EXPECT_EQ(count, 0) << c.pattern;
     }
     USHORT count = 1;
     EXPECT_EQ(DosFindNext(HDIR_SYSTEM, &buf, sizeof buf, &count), ERROR_INVALID_HANDLE);
