@@ -12,6 +12,13 @@ MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 
 MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 259
 MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 260
 
+// Enables the dialog's DID_OK button exactly when the entry holds something.
+inline void EnableOkWhenFilled(HWND hwndDlg, USHORT idEntry) {
+    CHAR sz[2];
+    WinQueryDlgItemText(hwndDlg, idEntry, sizeof sz, sz);
+    WinEnableControl(hwndDlg, DID_OK, sz[0] != '\0');
+}
+
 // True when a full path ends in a file's name: not in a separator, a drive or
 // "." or "..", which name directories. The file system would take "notes\\"
 // for notes, and the document would be kept under a name with no base name.

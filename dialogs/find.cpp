@@ -8,13 +8,6 @@ namespace {
 constexpr USHORT IDE_FIND = 258;   // the string to look for
 constexpr USHORT IDE_GOTO = 259;   // the line number
 
-// Enables the dialog's DID_OK button exactly when the entry holds something.
-void EnableOkWhenFilled(HWND hwnd, USHORT idEntry) {
-    CHAR sz[2];
-    WinQueryDlgItemText(hwnd, idEntry, sizeof sz, sz);
-    WinEnableControl(hwnd, DID_OK, sz[0] != '\0');
-}
-
 // The user's line number: blanks and tabs, an optional sign, decimal digits up
 // to the first other character. Anything that is not a line number a signed
 // 16-bit value can hold (0, negative, above 32767, no digits) gives 0.

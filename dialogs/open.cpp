@@ -150,11 +150,8 @@ MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
         switch (SHORT1FROMMP(mp1)) {
         case IDE_OPENNAME:
-            if (SHORT2FROMMP(mp1) == EN_CHANGE) {
-                CHAR sz[2];
-                WinQueryDlgItemText(hwnd, IDE_OPENNAME, sizeof sz, sz);
-                WinEnableControl(hwnd, DID_OK, sz[0] != '\0');
-            }
+            if (SHORT2FROMMP(mp1) == EN_CHANGE)
+                EnableOkWhenFilled(hwnd, IDE_OPENNAME);
             break;
         case IDL_FILES:
             OnListNotify(hwnd, SHORT2FROMMP(mp1));

@@ -48,11 +48,8 @@ MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
 
     case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == IDE_SAVENAME && SHORT2FROMMP(mp1) == EN_CHANGE) {
-            CHAR sz[2];
-            WinQueryDlgItemText(hwnd, IDE_SAVENAME, sizeof sz, sz);
-            WinEnableControl(hwnd, DID_OK, sz[0] != '\0');
-        }
+        if (SHORT1FROMMP(mp1) == IDE_SAVENAME && SHORT2FROMMP(mp1) == EN_CHANGE)
+            EnableOkWhenFilled(hwnd, IDE_SAVENAME);
         return 0;
 
     case WM_COMMAND:
