@@ -249,7 +249,7 @@ TEST_F(HeadlessHost, ResizeChangesTheDesktop) {
 // ---- Reading the screen -----------------------------------------------------
 
 TEST_F(HeadlessHost, ReadCellsGivesBackWhatWasDrawnInCourier) {
-    lines = {"Hello, W\x82rld!", "\xC9\xCD\xCD\xBB \x01\x7F \xB0\xB1\xB2", "  spaced  "};
+    lines = {"Hello, W\x82rld!", "\xC9\xCD\xCD\xBB \x01\x7F \xB0\xB1\xB2 \xDC\xDF\xDB\xDD\xDE", "  spaced  "};
     WinInvalidateRect(hwnd, nullptr, FALSE);
     HeadlessRunUntilIdle();
     LONG top = 10 + (kDeskCy - 20);  // the window's top edge on the desktop

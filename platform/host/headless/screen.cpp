@@ -114,15 +114,23 @@ std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int coun
             out += found;
             continue;
         }
-        uint32_t bg = mostCommon(counts);
-        for (UCHAR b : order) {
-            uint32_t a = cells[b][strongest[b]];
-            if (a == 0) continue;
-            uint32_t fg = ForegroundFrom(bg, px[i][strongest[b]], a);
-            if (CellMatches(px[i], cells[b], bg, fg)) {
-                found = static_cast<char>(b);
-                break;
+        // The row's background where the cell shows it: a glyph with more
+        // ink than paper (the lower half block) would otherwise read as its
+        // inverse. A cell without it (a highlight) has its own.
+        std::vector<uint32_t> backgrounds;
+        if (counts.count(rowBg)) backgrounds.push_back(rowBg);
+        if (mostCommon(counts) != rowBg) backgrounds.push_back(mostCommon(counts));
+        for (uint32_t bg : backgrounds) {
+            for (UCHAR b : order) {
+                uint32_t a = cells[b][strongest[b]];
+                if (a == 0) continue;
+                uint32_t fg = ForegroundFrom(bg, px[i][strongest[b]], a);
+                if (CellMatches(px[i], cells[b], bg, fg)) {
+                    found = static_cast<char>(b);
+                    break;
+                }
             }
+            if (found != '?') break;
         }
         out += found;
     }
