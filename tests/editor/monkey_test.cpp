@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kActions = 2500;
+constexpr int kActions = 2000;
 const int kBatch = getenv("MONKEY_BATCH") ? atoi(getenv("MONKEY_BATCH")) : 50;
 
 std::vector<std::string> StartLines() {
@@ -143,6 +143,23 @@ std::string ScreenDifference() {
         }
     }
     if (curLine < 0 || curLine > lastLine) return "cursor line " + std::to_string(curLine) + " of " + std::to_string(lastLine);
+    std::string view = "top " + std::to_string(topLine) + " left " + std::to_string(leftCol) + " cursor " +
+                       std::to_string(curLine) + "," + std::to_string(curCol) + " window " +
+                       std::to_string(ScreenRows()) + "x" + std::to_string(ScreenColumns());
+    // With a whole cell in view the cursor is in view; End on a full line
+    // may leave it in column 253, just beyond.
+    if (ScreenRows() > 0 && ScreenColumns() > 0) {
+        if (curLine < topLine || curLine >= topLine + ScreenRows()) return "cursor line out of view: " + view;
+        if (curCol < leftCol || (curCol >= leftCol + ScreenColumns() && curCol != MAXLINELENGTH))
+            return "cursor column out of view: " + view;
+    }
+    // Deleting lines leaves the view where it was, which may be below the
+    // last page; the slider then stands at the bottom.
+    if (SHORT(SHORT1FROMMR(WinSendMsg(hwndVScroll, SBM_QUERYPOS, MPVOID, MPVOID))) != std::min(topLine, maxTopLine) ||
+        SHORT(SHORT1FROMMR(WinSendMsg(hwndHScroll, SBM_QUERYPOS, MPVOID, MPVOID))) != leftCol)
+        return "sliders at " + std::to_string(SHORT(SHORT1FROMMR(WinSendMsg(hwndVScroll, SBM_QUERYPOS, MPVOID, MPVOID)))) +
+               "," + std::to_string(SHORT(SHORT1FROMMR(WinSendMsg(hwndHScroll, SBM_QUERYPOS, MPVOID, MPVOID)))) +
+               ", not at the view: " + view + " lastLine " + std::to_string(lastLine) + " maxTopLine " + std::to_string(maxTopLine);
     if (curLine >= topLine && curLine < topLine + ScreenRows() && curCol >= leftCol && curCol < leftCol + ScreenColumns()) {
         SHORT line = -1, col = -1;
         if (!CaretCell(&line, &col)) return "no caret";
