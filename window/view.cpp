@@ -69,8 +69,13 @@ MRESULT OnSize(HWND hwnd, MPARAM mp2) {
     // cell, so the cursor's line and column stay the first ones shown and
     // come back into view when the window grows again.
     SHORT v = std::max<SHORT>(VisibleLines(), 1), w = std::max<SHORT>(VisibleColumns(), 1);
+    // A window without a whole cell lets the view pass the cursor (End
+    // there scrolls the line's end out of view); the cursor comes back as
+    // the first line or column shown.
     if (topLine + v <= curLine) topLine = SHORT(curLine - v + 1);
+    if (curLine < topLine) topLine = curLine;
     if (leftCol + w <= curCol) leftCol = SHORT(curCol - w + 1);
+    if (curCol < leftCol) leftCol = curCol;
 
     maxTopLine = ComputeMaxTopLine();
     topLine = std::min(topLine, maxTopLine);

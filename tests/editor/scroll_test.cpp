@@ -356,6 +356,32 @@ TEST_F(EditorTest, WindowWiderThanLongestLine) {
     });
 }
 
+// End in a window narrower than one cell scrolls past the end of a short
+// line; when the window grows again the cursor is shown, not left of the view.
+TEST_F(EditorTest, EndInWindowWithoutWholeColumnThenWider) {
+    WriteFile("n.txt", CrLf(NumberedLines(3)));
+    static LONG cx;
+    Run({"n.txt"}, Script{
+        [] {
+            cx = HeadlessWidth();
+            HeadlessKey(VK_DOWN);
+        },
+        [] {
+            RECTL r = ClientOnDesktop();
+            HeadlessResize(cx - (r.xRight - r.xLeft) + CourierCell().cx / 2, HeadlessHeight());
+        },
+        [] {
+            EXPECT_EQ(VisibleColumns(), 0);
+            HeadlessKey(VK_END);
+        },
+        [] { HeadlessResize(cx, HeadlessHeight()); },
+        [] {
+            ExpectViewShown(View{0, 1, 3, 3});
+            HeadlessCloseWindow();
+        },
+    });
+}
+
 // A window too low for one whole row still takes keys without harm.
 TEST_F(EditorTest, WindowWithoutWholeRow) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));
