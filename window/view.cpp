@@ -11,8 +11,11 @@ SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : 0; }
 static SHORT CaretX() { return SHORT((curCol - leftCol) * cxChar); }
 static SHORT CaretY() { return SHORT(cyClient - (curLine - topLine + 1) * cyChar); }
 
-static SHORT ComputeMaxTopLine() { return SHORT(std::max(0, lastLine - VisibleLines() + 1)); }
-static SHORT ComputeMaxLeftCol() { return SHORT(std::max(0, LASTCOLUMN + 1 - VisibleColumns())); }
+// A window without a whole cell counts as one cell here too: scrolling it
+// must not take the view, and the cursor with it, past the last line or
+// the last column.
+static SHORT ComputeMaxTopLine() { return SHORT(std::max(0, lastLine - std::max<SHORT>(VisibleLines(), 1) + 1)); }
+static SHORT ComputeMaxLeftCol() { return SHORT(std::max(0, LASTCOLUMN + 1 - std::max<SHORT>(VisibleColumns(), 1))); }
 
 static void SetScrollBar(HWND hwndBar, SHORT pos, SHORT last) {
     WinSendMsg(hwndBar, SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, last));

@@ -382,6 +382,30 @@ TEST_F(EditorTest, EndInWindowWithoutWholeColumnThenWider) {
     });
 }
 
+// Scrolling a window lower than one row stops at the last line: the cursor
+// goes along but never past it, and typing there changes that line.
+TEST_F(EditorTest, ScrollInWindowWithoutWholeRowStopsAtLastLine) {
+    WriteFile("n.txt", CrLf(NumberedLines(3)));
+    Run({"n.txt"}, Script{
+        [] { HeadlessResize(HeadlessWidth(), HeadlessHeight() - ClientOnDesktop().yTop + ClientOnDesktop().yBottom + CourierCell().cy / 2); },
+        [] {
+            ASSERT_EQ(VisibleLines(), 0);
+            for (int i = 0; i < 5; i++) SendVScroll(SB_LINEDOWN);
+            SendVScroll(SB_PAGEDOWN);
+            EXPECT_EQ(curLine, 2);
+            EXPECT_EQ(topLine, 2);
+            HeadlessText("X");
+        },
+        [] {
+            EXPECT_EQ(lastLine, 2);
+            EXPECT_EQ(DocumentLine(2).size(), 201u);
+            EXPECT_EQ(DocumentLine(2).find('X'), size_t(curCol - 1));
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+}
+
 // A window too low for one whole row still takes keys without harm.
 TEST_F(EditorTest, WindowWithoutWholeRow) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));
