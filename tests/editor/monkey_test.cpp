@@ -60,10 +60,13 @@ struct Action {
 
 const Action actions[] = {
     {30, "char", [](std::mt19937& rng) { HeadlessText(std::string(1, char(0x20 + rng() % 0x5F))); }},
-    // Not the soft hyphen 0xF0: it is drawn as the hyphen and reads back as one.
+    // Not the soft hyphen 0xF0: it is drawn as the hyphen and reads back as
+    // one. Nor the shades 0xB0-0xB2: alone on a row, with no other ink to
+    // show the text colour, a shade reads back as a grey full block.
     {8, "cp850", [](std::mt19937& rng) {
          UCHAR ch = UCHAR(0x80 + rng() % 0x7F);
-         HeadlessText(std::string(1, char(ch == 0xF0 ? 0xF1 : ch)));
+         if (ch == 0xF0 || (ch >= 0xB0 && ch <= 0xB2)) ch = 0xF1;
+         HeadlessText(std::string(1, char(ch)));
      }},
     {3, "tab", [](std::mt19937&) { HeadlessText("\t"); }},
     {6, "backspace", [](std::mt19937&) { HeadlessText("\b"); }},
@@ -76,18 +79,18 @@ const Action actions[] = {
     {6, "up", [](std::mt19937&) { HeadlessKey(VK_UP); }},
     {6, "down", [](std::mt19937&) { HeadlessKey(VK_DOWN); }},
     {3, "home", [](std::mt19937&) { HeadlessKey(VK_HOME); }},
-    {3, "end", [](std::mt19937&) { HeadlessKey(VK_END); }},
+    {5, "end", [](std::mt19937&) { HeadlessKey(VK_END); }},
     {2, "pageup", [](std::mt19937&) { HeadlessKey(VK_PAGEUP); }},
     {2, "pagedown", [](std::mt19937&) { HeadlessKey(VK_PAGEDOWN); }},
     {1, "ctrl+n", [](std::mt19937&) { HeadlessCtrl('n'); }},
-    {2, "wheel", [](std::mt19937& rng) {
+    {4, "wheel", [](std::mt19937& rng) {
          RECTL r = ClientOnDesktop();
          if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
          HeadlessWheel((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2, rng() % 2 ? 3 : -3, rng() % 3 == 0);
      }},
-    {3, "vbar", [](std::mt19937& rng) { ClickBar(hwndVScroll, rng, int(rng() % 4)); }},
-    {3, "hbar", [](std::mt19937& rng) { ClickBar(hwndHScroll, rng, int(rng() % 4)); }},
-    {1, "resize", [](std::mt19937& rng) {
+    {6, "vbar", [](std::mt19937& rng) { ClickBar(hwndVScroll, rng, int(rng() % 4)); }},
+    {6, "hbar", [](std::mt19937& rng) { ClickBar(hwndHScroll, rng, int(rng() % 4)); }},
+    {6, "resize", [](std::mt19937& rng) {
          if (rng() % 3 == 0) HeadlessResize(LONG(1 + rng() % 120), LONG(1 + rng() % 120));
          else HeadlessResize(LONG(200 + rng() % 800), LONG(150 + rng() % 600));
      }},
@@ -147,10 +150,11 @@ std::string ScreenDifference() {
                        std::to_string(curLine) + "," + std::to_string(curCol) + " window " +
                        std::to_string(ScreenRows()) + "x" + std::to_string(ScreenColumns());
     // With a whole cell in view the cursor is in view; End on a full line
-    // may leave it in column 253, just beyond.
+    // may leave it in column 253, just beyond, and scrolling sideways keeps
+    // it one column beyond the edge.
     if (ScreenRows() > 0 && ScreenColumns() > 0) {
         if (curLine < topLine || curLine >= topLine + ScreenRows()) return "cursor line out of view: " + view;
-        if (curCol < leftCol || (curCol >= leftCol + ScreenColumns() && curCol != MAXLINELENGTH))
+        if (curCol < leftCol || curCol > leftCol + ScreenColumns())
             return "cursor column out of view: " + view;
     }
     // Deleting lines leaves the view where it was, which may be below the
