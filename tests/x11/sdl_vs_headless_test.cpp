@@ -157,18 +157,24 @@ protected:
         return "";
     }
 
+    // Starts the sample program on the SDL host and waits for its window.
+    void StartSample(std::string* id, LONG* cx, LONG* cy) {
+        sample_ = Spawn({X11_SAMPLE_PATH});
+        ASSERT_GT(sample_, 0);
+        *id = FindWindow(sample_);
+        ASSERT_FALSE(id->empty()) << "the SDL window never appeared";
+        WindowSize(Xdo("getwindowgeometry --shell " + *id), cx, cy);
+    }
+
     int display_ = -1;
     pid_t xvfb_ = -1;
     pid_t sample_ = -1;
 };
 
 TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
-    sample_ = Spawn({X11_SAMPLE_PATH});
-    ASSERT_GT(sample_, 0);
-    std::string id = FindWindow(sample_);
-    ASSERT_FALSE(id.empty()) << "the SDL window never appeared";
+    std::string id;
     LONG cx = 0, cy = 0;
-    WindowSize(Xdo("getwindowgeometry --shell " + id), &cx, &cy);
+    ASSERT_NO_FATAL_FAILURE(StartSample(&id, &cx, &cy));
     ASSERT_GT(cx, 0);
     ASSERT_GT(cy, 0);
 
@@ -211,12 +217,9 @@ TEST_F(SdlVsHeadless, SameInputGivesTheSamePixels) {
 // every resize: after growing and shrinking, and typing at the last size,
 // the window shows what the headless host draws at that size.
 TEST_F(SdlVsHeadless, ResizedWindowGivesTheSamePixels) {
-    sample_ = Spawn({X11_SAMPLE_PATH});
-    ASSERT_GT(sample_, 0);
-    std::string id = FindWindow(sample_);
-    ASSERT_FALSE(id.empty()) << "the SDL window never appeared";
+    std::string id;
     LONG cx = 0, cy = 0;
-    WindowSize(Xdo("getwindowgeometry --shell " + id), &cx, &cy);
+    ASSERT_NO_FATAL_FAILURE(StartSample(&id, &cx, &cy));
     ASSERT_GT(cx, 200);
     ASSERT_GT(cy, 200);
 
