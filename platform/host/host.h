@@ -1,6 +1,6 @@
 // The host: what the window system needs from the machine it runs on. One
 // window that shows the desktop framebuffer, input events, a clock, a beep.
-// Implemented by the SDL2 host (a real window) and the headless host (tests).
+// Implemented by the X11 host (a real window) and the headless host (tests).
 // Exactly one of them is linked into a program.
 #pragma once
 
@@ -25,6 +25,7 @@ enum class EventType {
     FocusIn,
     FocusOut,
     Expose,       // the host lost the window's pixels; present again
+    Terminate,    // the program must end: a signal, or the display went away
 };
 
 struct Event {
@@ -47,6 +48,9 @@ struct Event {
     // Resize: the new drawable size in desktop pixels.
     LONG   cx = 0;
     LONG   cy = 0;
+    // Terminate: the signal number (SIGTERM, SIGHUP, SIGINT), or 0 when the
+    // connection to the display was lost; after that nothing is shown again.
+    int    signal = 0;
 };
 
 // Opens the host window with a drawable area of cx by cy desktop pixels.
