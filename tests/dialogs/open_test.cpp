@@ -94,7 +94,8 @@ TEST_F(OpenTest, ClickFillsOrClearsTheName) {
         OpenDialog(),
         [] { ClickOn("NOTES.TXT"); },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "NOTES.TXT");
+            // The host's own spelling: of names that differ in case only, this one.
+            EXPECT_EQ(ControlText(IDE_NAME), "Notes.txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             ClickOn("[SRC]");
         },
@@ -104,7 +105,7 @@ TEST_F(OpenTest, ClickFillsOrClearsTheName) {
             ClickOn("MAIN.C");
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "MAIN.C");
+            EXPECT_EQ(ControlText(IDE_NAME), "main.c");
             ClickOn("[-D-]");
         },
         [&] {
@@ -178,7 +179,7 @@ TEST_F(OpenTest, DoubleClickOnDriveSelectsIt) {
         [] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - ON-D.TXT");
-            EXPECT_STREQ(szFileName, "D:\\ON-D.TXT");
+            EXPECT_STREQ(szFileName, "D:\\on-d.txt");
             EXPECT_EQ(ScreenRow(0, 10), "on drive d");
             HeadlessCloseWindow();
         },
@@ -200,7 +201,7 @@ TEST_F(OpenTest, DoubleClickOnFileOpensIt) {
         [&] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir("NOTES.TXT"));
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\Notes.txt");
             EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"first note", "second note"}));
             EXPECT_FALSE(fDirty);
             EXPECT_EQ(curLine, 0);
@@ -234,7 +235,7 @@ TEST_F(OpenTest, TypedNameOpensOnEnter) {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - INNER.C");
             // Only the last component is shown, and stored, in upper case.
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\src\\INNER.C");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\src\\inner.c");
             EXPECT_EQ(ScreenRow(0, 6), "inner ");
             HeadlessCloseWindow();
         },
@@ -391,7 +392,7 @@ TEST_F(OpenTest, ItemsAreTakenForWhatTheyAreNotForTheirLook) {
             HeadlessKey(VK_UP);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "[DRAFT].TXT");
+            EXPECT_EQ(ControlText(IDE_NAME), "[draft].txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             HeadlessText("\r");
         },
@@ -438,7 +439,7 @@ TEST_F(OpenTest, LongNamesAreListedAndOpenWhole) {
             for (int i = 0; i < 3; i++) HeadlessKey(VK_DOWN);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "QUARTERLY-REPORT-SOUTH.TXT");
+            EXPECT_EQ(ControlText(IDE_NAME), "Quarterly-Report-South.txt");
             // Enter on the item opens it.
             HeadlessText("\r");
         },

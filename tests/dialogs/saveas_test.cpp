@@ -73,7 +73,7 @@ TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
             EXPECT_TRUE(HeadlessMessageBoxes().empty());
             EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "world"}));
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\notes.txt");
             EXPECT_FALSE(fDirty);
             // The document keeps the name: F2 now saves there without asking.
             HeadlessText("!");
@@ -135,7 +135,7 @@ TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
         [&] {
             EXPECT_FALSE(DialogShows(IDT_DIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\A.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\a.txt");
             EXPECT_TRUE(fDirty);
             HeadlessCloseWindow();
         },

@@ -41,7 +41,7 @@ TEST_F(EditorTest, RelativeNameBecomesFullPathAndTitle) {
         [] {
             CHAR cwd[CCHFILENAME];
             ASSERT_TRUE(QueryCurrentDir(cwd, sizeof cwd));
-            EXPECT_EQ(std::string(szFileName), std::string(cwd) + "\\NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), std::string(cwd) + "\\notes.txt");   // as typed: the title shows it upper case
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
             EXPECT_EQ(ScreenRow(0, 18), "Velmar shows this ");
             EXPECT_EQ(ScreenRow(3, 11), "third line ");
