@@ -50,6 +50,10 @@ const KeyCase keyCases[] = {
     {"F9ThenTypeEditsNextLine", {"a", "b", "c"}, [] { Keys(VK_F9); HeadlessText("X"); }, {"Xb", "c"}, 0, 1, 0},
     {"DeleteInMiddle", {"abc"}, [] { Keys(VK_DELETE); }, {"bc"}, 0, 0, 0},
     {"DeleteAtEndIsSilent", {"ab", "cd"}, [] { Keys(VK_END); Keys(VK_DELETE); }, {"ab", "cd"}, 0, 2, 0},
+    // Characters that would end the line or the data when the file is read
+    // again are refused, as a NUL is.
+    {"CtrlZRefused", {"ab"}, [] { Keys(VK_RIGHT); HeadlessChar(0x1A); }, {"ab"}, 0, 1, 1},
+    {"LineFeedRefused", {"ab"}, [] { Keys(VK_RIGHT); HeadlessChar('\n'); }, {"ab"}, 0, 1, 1},
     // A line of 253 characters and its line end load as that one line.
     {"InsertIntoFullLineRefused", {z253}, [] { Keys(VK_RIGHT, 3); HeadlessText("a"); }, {z253}, 0, 3, 1},
     {"OverwriteInFullLine", {z253}, [] { Keys(VK_INSERT); HeadlessText("a"); }, {"a" + z253.substr(1)}, 0, 1, 0},
