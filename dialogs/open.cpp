@@ -129,10 +129,7 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
 }  // namespace
 
 void FillFileList(HWND hwndDlg) {
-    // Room for any directory the kernel names, so a deep one is shown whole.
-    CHAR szDir[CCHMAXPATH];
-    QueryShownDir(szDir, sizeof szDir);
-    WinSetDlgItemText(hwndDlg, IDT_OPENDIR, szDir);
+    SetDirectoryText(hwndDlg, IDT_OPENDIR, "");
 
     USHORT usDrive = 0;
     ULONG ulDrives = 0;

@@ -555,8 +555,8 @@ TEST_F(OpenTest, FileWithNulBytesIsRefused) {
 TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
     constexpr USHORT IDT_SAVEDIR = 258;
     std::string host = dir, shownTail;
-    for (int i = 0; i < 6; ++i) {
-        const std::string name = "level-" + std::to_string(i) + std::string(40, 'd');
+    for (int i = 10; i < 22; ++i) {
+        const std::string name = "level-" + std::to_string(i) + "-" + std::string(12, 'd');
         host += "/" + name;
         std::string upper = name;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
@@ -570,12 +570,14 @@ TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
         OpenDialog(),
         [&] {
             openText = ControlText(IDT_DIR);
-            EXPECT_TRUE(OnScreen(openText.substr(0, 20)));
+            // Cut to what the control can show, so all of it is seen.
+            EXPECT_TRUE(OnScreen(openText)) << openText;
             HeadlessKey(VK_ESC);
         },
         [] { Command(IDM_SAVEAS); },
         [&] {
             saveText = ControlText(IDT_SAVEDIR);
+            EXPECT_TRUE(OnScreen(saveText)) << saveText;
             HeadlessKey(VK_ESC);
         },
         [] { HeadlessCloseWindow(); },
@@ -586,7 +588,8 @@ TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
         // What is shown after the mark is the directory's true tail.
         const std::string tail = text.substr(sizeof "C:\\..." - 1);
         EXPECT_EQ(shownTail.substr(shownTail.size() - tail.size()), tail);
-        EXPECT_GT(tail.size(), 100u);
+        // The deepest name at least, whole.
+        EXPECT_GE(tail.size(), shownTail.size() - shownTail.rfind('\\'));
     }
     EXPECT_EQ(saveText.rfind("Current Directory: C:\\...\\", 0), 0u) << saveText;
 }
