@@ -119,8 +119,9 @@ void UpdateTitle();
 // modified (a cancelled Save As, a failing save) the question is asked again;
 // No goes on without saving. Any other answer (the box could not be shown)
 // counts as No. A Yes after a save that left the document modified opens
-// Save As, so work the file cannot take can be saved elsewhere. Returns TRUE when the document is no longer modified (saved,
-// or it never was), FALSE when the user chose to drop the changes.
+// Save As, so work the file cannot take can be saved elsewhere. Returns TRUE
+// when the document is no longer modified (saved, or it never was), FALSE
+// when the user chose to drop the changes.
 BOOL AskToSaveChanges(HWND hwndOwner);
 
 // ---- wndproc.cpp ------------------------------------------------------------
