@@ -85,7 +85,9 @@ static SHORT LoadStartupFile(PCSZ pszArg) {
         szFileName[0] = '\0';
         return LOAD_OPEN_FAILURE;
     }
-    return LoadFile(szFileName);
+    // Read by the name as given: the full path spells the directories in
+    // upper case, which could name a twin of the current one.
+    return LoadFile(pszArg);
 }
 
 int EditorMain(int argc, char* argv[]) {

@@ -76,6 +76,27 @@ TEST_P(NamedFileTest, SaveWritesTheFileThatWasRead) {
 INSTANTIATE_TEST_SUITE_P(Names, NamedFileTest, ::testing::ValuesIn(namedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The current directory has a twin that differs only in case: the file is
+// read from and written to the current one.
+TEST_F(EditorTest, CurrentDirectoryWithATwinIsTheOneUsed) {
+    fs::create_directory(PathOf("Work"));
+    fs::create_directory(PathOf("WORK"));
+    WriteFile("Work/notes.txt", CrLf({"in Work"}));
+    WriteFile("WORK/notes.txt", CrLf({"in WORK"}));
+    ASSERT_EQ(chdir(PathOf("Work").c_str()), 0);
+    int code = Run({"notes.txt"}, Script{
+        [] {
+            EXPECT_EQ(DocumentLine(0), "in Work");
+            HeadlessText("X");
+            HeadlessKey(VK_F2);
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("Work/notes.txt"), CrLf({"Xin Work"}));
+    EXPECT_EQ(ReadFile("WORK/notes.txt"), CrLf({"in WORK"}));
+}
+
 // ---- A file changed by another program -----------------------------------------
 
 // Leaves the modification time well apart from the editor's own write, as
