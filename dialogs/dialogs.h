@@ -12,6 +12,10 @@ MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 
 MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 259
 MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 260
 
+// Sets the text control to pszPrefix and the current directory, cut at its
+// front and marked "..." where the whole would not fit the control.
+void SetDirectoryText(HWND hwndDlg, USHORT idText, PCSZ pszPrefix);
+
 // Enables the dialog's DID_OK button exactly when the entry holds something.
 inline void EnableOkWhenFilled(HWND hwndDlg, USHORT idEntry) {
     CHAR sz[2];

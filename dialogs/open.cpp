@@ -3,7 +3,9 @@
 // document.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogs/dialogs.h"
 #include "window/editor.h"
@@ -24,13 +26,33 @@ constexpr SHORT CCHITEM = CCHMAXPATHCOMP + 2;
 
 // What an item stands for, kept as its handle: host names can look like the
 // other kinds ("[draft].txt" is a file, "-old" a directory, not a drive).
+// Above the kind, the handle holds the place of the item's name in
+// vszExactNames.
 enum ItemKind : ULONG { ITEM_FILE, ITEM_DIRECTORY, ITEM_DRIVE };
+constexpr ULONG ITEM_KIND_MASK = 3;
+constexpr int ITEM_NAME_SHIFT = 2;
 
-void InsertItem(HWND hwndDlg, PCSZ pszItem, ItemKind kind) {
+// The names of the listed files and directories as the host spells them:
+// the list shows them in upper case, but of names that differ only in case,
+// each must open its own file.
+std::vector<std::string> vszExactNames;
+
+void InsertItem(HWND hwndDlg, PCSZ pszItem, ItemKind kind, PCSZ pszExactName = nullptr) {
+    ULONG ulHandle = kind;
+    if (pszExactName) {
+        ulHandle |= ULONG(vszExactNames.size()) << ITEM_NAME_SHIFT;
+        vszExactNames.emplace_back(pszExactName);
+    }
     SHORT index = SHORT1FROMMR(
         WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem)));
     if (index >= 0)
-        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_SETITEMHANDLE, MPFROMSHORT(index), MPFROMLONG(kind));
+        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_SETITEMHANDLE, MPFROMSHORT(index), MPFROMLONG(ulHandle));
+}
+
+// The host's own spelling of an item's name, or the shown text's.
+PCSZ ExactName(ULONG ulHandle, PCSZ pszShown) {
+    ULONG ulName = ulHandle >> ITEM_NAME_SHIFT;
+    return ulName < vszExactNames.size() ? vszExactNames[ulName].c_str() : pszShown;
 }
 
 // The files the list offers: extension exactly TXT or C.
@@ -73,17 +95,18 @@ void OpenFile(HWND hwnd) {
 // A click or a double click in the list.
 void OnListNotify(HWND hwnd, USHORT usNotify) {
     CHAR szItem[CCHITEM] = "";
-    ULONG kind = ITEM_FILE;
+    ULONG ulHandle = ITEM_FILE;
     SHORT index = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
     if (index != LIT_NONE) {
         WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof szItem), MPFROMP(szItem));
-        kind = LONGFROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMHANDLE, MPFROMSHORT(index), 0));
+        ulHandle = LONGFROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMHANDLE, MPFROMSHORT(index), 0));
     }
+    const ULONG kind = ulHandle & ITEM_KIND_MASK;
 
     switch (usNotify) {
     case LN_SELECT:
         // Drives and directories are not names to open.
-        WinSetDlgItemText(hwnd, IDE_OPENNAME, kind == ITEM_FILE ? szItem : "");
+        WinSetDlgItemText(hwnd, IDE_OPENNAME, kind == ITEM_FILE ? ExactName(ulHandle, szItem) : "");
         break;
     case LN_ENTER:
         if (kind == ITEM_DRIVE) {
@@ -91,9 +114,11 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
             FillFileList(hwnd);
         } else if (kind == ITEM_DIRECTORY) {
             szItem[std::strlen(szItem) - 1] = '\0';
-            DosChDir(szItem + 1, 0);
+            std::string dir = ExactName(ulHandle, szItem + 1);
+            DosChDir(dir.c_str(), 0);
             FillFileList(hwnd);
         } else if (szItem[0] != '\0') {
+            WinSetDlgItemText(hwnd, IDE_OPENNAME, ExactName(ulHandle, szItem));
             WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
             WinDismissDlg(hwnd, TRUE);
         }
@@ -104,15 +129,13 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
 }  // namespace
 
 void FillFileList(HWND hwndDlg) {
-    // Room for any directory the kernel names, so a deep one is shown whole.
-    CHAR szDir[CCHMAXPATH];
-    QueryCurrentDir(szDir, sizeof szDir);
-    WinSetDlgItemText(hwndDlg, IDT_OPENDIR, szDir);
+    SetDirectoryText(hwndDlg, IDT_OPENDIR, "");
 
     USHORT usDrive = 0;
     ULONG ulDrives = 0;
     DosQCurDisk(&usDrive, &ulDrives);
     WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_DELETEALL, 0, 0);
+    vszExactNames.clear();
 
     CHAR szItem[CCHITEM];
     for (int i = 0; i < 26; ++i) {
@@ -126,14 +149,17 @@ void FillFileList(HWND hwndDlg) {
     FILEFINDBUF findbuf;
     HDIR hdir = HDIR_SYSTEM;
     USHORT cFound = 1;
-    USHORT rc = DosFindFirst("*.*", &hdir, FILE_DIRECTORY, &findbuf, sizeof findbuf, &cFound, 0);
+    USHORT rc = DosFindFirst("*.*", &hdir, FILE_DIRECTORY | FILE_EXACTNAME, &findbuf, sizeof findbuf, &cFound, 0);
     while (rc == NO_ERROR && cFound != 0) {
-        PCSZ pszName = findbuf.achName;
-        if ((findbuf.attrFile & FILE_DIRECTORY) && std::strcmp(pszName, ".") != 0) {
-            std::snprintf(szItem, sizeof szItem, "[%s]", pszName);
-            InsertItem(hwndDlg, szItem, ITEM_DIRECTORY);
-        } else if (IsListedFile(pszName)) {
-            InsertItem(hwndDlg, pszName, ITEM_FILE);
+        PCSZ pszExact = findbuf.achName;
+        CHAR szName[CCHMAXPATHCOMP];
+        std::strcpy(szName, pszExact);
+        WinUpper(NULLHANDLE, 0, 0, szName);
+        if ((findbuf.attrFile & FILE_DIRECTORY) && std::strcmp(szName, ".") != 0) {
+            std::snprintf(szItem, sizeof szItem, "[%s]", szName);
+            InsertItem(hwndDlg, szItem, ITEM_DIRECTORY, pszExact);
+        } else if (IsListedFile(szName)) {
+            InsertItem(hwndDlg, szName, ITEM_FILE, pszExact);
         }
         rc = DosFindNext(hdir, &findbuf, sizeof findbuf, &cFound);
     }

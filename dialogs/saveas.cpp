@@ -1,6 +1,5 @@
 // Save As: asks for a name, writes the document to it and makes it the
 // document's name.
-#include <cstdio>
 #include <cstring>
 
 #include "dialogs/dialogs.h"
@@ -21,12 +20,16 @@ void SaveAs(HWND hwnd) {
     // The name must complete to a full path of a file that szFileName holds,
     // or the file would be written under a name the document cannot keep.
     CHAR szFullName[CCHFILENAME];
-    if (!MakeFullPath(szName, szFullName) || !NamesFile(szFullName) || !SaveFile(szName)) {
+    if (!MakeFullPath(szName, szFullName) || !NamesFile(szFullName)) {
         WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Save File", szAppName, 0, MB_EDITOR_INFO);
     } else {
-        std::strcpy(szFileName, szFullName);
-        UpdateTitle();
-        fDirty = FALSE;
+        // No to a question leaves the dialog and its name for another try.
+        SHORT sResult = SaveDocument(hwnd, szName);
+        if (sResult == SAVE_DECLINED) return;
+        if (sResult == SAVE_DONE) {
+            std::strcpy(szFileName, szFullName);
+            UpdateTitle();
+        }
     }
     WinDismissDlg(hwnd, TRUE);
 }
@@ -35,17 +38,11 @@ void SaveAs(HWND hwnd) {
 
 MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG: {
+    case WM_INITDLG:
         WinSendDlgItemMsg(hwnd, IDE_SAVENAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
         WinEnableControl(hwnd, DID_OK, FALSE);
-        // Room for any directory the kernel names, so a deep one is shown whole.
-        CHAR szDir[CCHMAXPATH];
-        QueryCurrentDir(szDir, sizeof szDir);
-        CHAR szText[sizeof "Current Directory: " + CCHMAXPATH];
-        std::snprintf(szText, sizeof szText, "Current Directory: %s", szDir);
-        WinSetDlgItemText(hwnd, IDT_SAVEDIR, szText);
+        SetDirectoryText(hwnd, IDT_SAVEDIR, "Current Directory: ");
         return 0;
-    }
 
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == IDE_SAVENAME && SHORT2FROMMP(mp1) == EN_CHANGE)

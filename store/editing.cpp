@@ -28,8 +28,10 @@ bool IsBuffered(SHORT line) {
 }  // namespace
 
 BOOL InsertChar(SHORT line, BYTE ch, SHORT col, BOOL insertMode) {
-    // A NUL would end the line early for every reader, and for the file.
-    if (!IsBuffered(line) || ch == 0 || col < 0 || col > MAXLINELENGTH - 1) return FALSE;
+    // A NUL would end the line early for every reader, and for the file; an
+    // LF or a Ctrl-Z would end the line or the data when the file is read again.
+    if (!IsBuffered(line) || ch == 0 || ch == '\n' || ch == 0x1A || col < 0 || col > MAXLINELENGTH - 1)
+        return FALSE;
     const USHORT s = lineTable[line].size;
     const SHORT n = static_cast<SHORT>(s - 2);
     if (s >= kMaxSize && insertMode) return FALSE;

@@ -6,6 +6,7 @@
 #include "pm_nls.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,29 @@ BOOL QueryCurrentDir(CHAR* buffer, USHORT size) {
     buffer[3] = 0;
     USHORT room = static_cast<USHORT>(size - 3);
     return DosQCurDir(drive, reinterpret_cast<PBYTE>(buffer + 3), &room) == NO_ERROR;
+}
+
+void QueryShownDir(CHAR* buffer, USHORT size) {
+    static constexpr char kCut[] = "...";
+    if (!buffer || size < 8) return;
+    if (QueryCurrentDir(buffer, size)) return;
+    // Too deep for the buffer, or not expressible: the drive stays, and the
+    // tail is shown after a mark, never a shorter directory passed off as it.
+    std::strcpy(buffer + 3, kCut);
+    USHORT drive = 0;
+    ULONG drives = 0;
+    DosQCurDisk(&drive, &drives);
+    USHORT room = 0;
+    if (DosQCurDir(drive, nullptr, &room) != ERROR_BUFFER_OVERFLOW || room == 0) return;
+    std::vector<BYTE> dir(room);
+    if (DosQCurDir(drive, dir.data(), &room) != NO_ERROR) return;
+    const CHAR* whole = reinterpret_cast<const CHAR*>(dir.data());
+    const size_t length = strlen(whole);
+    const size_t fits = size - 1 - (3 + sizeof kCut - 1);   // after "C:\..."
+    // From the first separator that leaves a tail short enough.
+    const CHAR* tail = whole + (length > fits ? length - fits : 0);
+    while (*tail && *tail != '\\') ++tail;
+    strcat(buffer, tail);
 }
 
 BOOL MakeFullPath(const CHAR* typed, CHAR* result) {

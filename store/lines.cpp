@@ -50,6 +50,7 @@ void DiscardDocument() {
     // The lines went with the heap; none may be shown or saved until the next document.
     lastLine = -1;
     bufferedLine = 0;
+    documentFile = DocumentFile{};
 }
 
 FARPTR LineText(SHORT line) { return InDocument(line) ? lineTable[line].text : NULLFARPTR; }

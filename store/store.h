@@ -8,6 +8,7 @@
 #pragma once
 
 #include "pm_heap.h"
+#include "pm_kernel.h"
 #include "pm_types.h"
 
 // ---- Limits --------------------------------------------------------------
@@ -50,7 +51,8 @@ void InitEditBufferPointer();
 // earlier heap: call DiscardDocument first when there was one.
 void NewDocument();
 // Destroys the document heap, if any; hHeap keeps its old value. The
-// document then has no lines (lastLine -1) until the next one is made.
+// document then has no lines (lastLine -1) until the next one is made, and
+// no file (documentFile).
 void DiscardDocument();
 
 // The line's far pointer, or NULLFARPTR outside 0..lastLine.
@@ -86,15 +88,49 @@ constexpr SHORT LOAD_OPEN_FAILURE = 1;
 constexpr SHORT LOAD_TOO_LARGE = 2;
 constexpr SHORT LOAD_TOO_MANY_LINES = 3;
 constexpr SHORT LOAD_NO_HEAP = 4;
+constexpr SHORT LOAD_NUL_BYTES = 6;   // 5 stays the unidentified error
 
 // Loads the file into a new document heap; the previous one must already be
 // discarded. On failure nothing of the partial document is left: lastLine is
-// -1, and a heap made for it is destroyed with hHeap set to 0.
+// -1, and a heap made for it is destroyed with hHeap set to 0. A file with a
+// NUL byte before its end is refused: it is no text, and saving what could be
+// read would cut it. On success the file becomes documentFile.
 SHORT LoadFile(const CHAR* name);
 // Writes the document, CR LF after every line. The old file is replaced only
-// once the new contents are safely on disk.
+// once the new contents are safely on disk. On success the file becomes
+// documentFile.
 BOOL SaveFile(const CHAR* name);
+// Writes the document to documentFile, by the host name it was read from or
+// last written to, whatever became of the name's case or the file since.
+BOOL SaveDocumentFile();
+// Writes the document to a host path as SaveFile does, and changes nothing
+// else; with mustBeNew it never replaces a file that is already there. For
+// copies of the document that are not its file.
+BOOL WriteDocument(const char* hostPath, BOOL mustBeNew);
 const CHAR* ErrorText(SHORT code);
+
+// ---- The document's file -------------------------------------------------
+
+// The file the document was read from or last written to, by the host path
+// the kernel resolved for it, and what it was then: a file another program
+// has changed since is not written over without asking.
+struct DocumentFile {
+    char hostPath[CCHMAXHOSTPATH];   // empty: none (untitled, or no document)
+    unsigned long long device, inode, size;
+    long long modified;              // nanoseconds since the epoch
+};
+extern DocumentFile documentFile;
+
+// What saving to a name would write over (CheckSaveTarget).
+constexpr SHORT TARGET_UNUSABLE = 0;   // cannot be written: no folder, a directory, read-only...
+constexpr SHORT TARGET_NEW = 1;        // nothing there yet (or the document's file was deleted)
+constexpr SHORT TARGET_OTHER = 2;      // a file that is not the document's
+constexpr SHORT TARGET_OWN = 3;        // the document's file, as last read or written
+constexpr SHORT TARGET_CHANGED = 4;    // the document's file, changed since by another program
+
+SHORT CheckSaveTarget(const CHAR* name);
+// The same for documentFile itself.
+SHORT CheckDocumentTarget();
 
 // ---- Search --------------------------------------------------------------
 
@@ -108,6 +144,10 @@ BOOL FindText(const CHAR* pattern, SHORT& line, SHORT& col);
 // below 4 writes nothing. FALSE when the directory could not be given whole
 // (the buffer then holds only the drive).
 BOOL QueryCurrentDir(CHAR* buffer, USHORT size);
+// The current directory as the dialogs show it: whole when it fits, else the
+// drive, "..." and as many of its last names as fit ("C:\...\SUB\DEEP"),
+// never a wrong directory. A size below 8 writes nothing.
+void QueryShownDir(CHAR* buffer, USHORT size);
 // Completes typed into a full path in result (FILENAMESIZE bytes), slashes
 // turned into backslashes. FALSE, with result untouched, when the path would
 // not fit or the directory it needs cannot be named.

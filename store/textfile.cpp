@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,9 @@ constexpr const CHAR* kErrorTexts[] = {
     "maximum lines exceeded",
     "heap memory allocation failed",
     "unidentified error",
+    "file contains NUL bytes",
 };
+constexpr SHORT kLastCode = sizeof kErrorTexts / sizeof kErrorTexts[0] - 1;
 
 // Gives up a load before a heap was made: no lines are left to be shown,
 // since the previous document's heap is already gone.
@@ -47,11 +50,13 @@ SHORT ReadLines(FILE* file) {
     char* record = reinterpret_cast<char*>(editBuffer);
     bool failed = false;
     lastLine = -1;
-    while (ReadRecord(&reader, record, kRecordLimit, &failed) > 0) {
+    int count;
+    while ((count = ReadRecord(&reader, record, kRecordLimit, &failed)) > 0) {
         if (lastLine + 1 >= MAXLINES) return LOAD_TOO_MANY_LINES;
         lastLine += 1;
-        // A NUL inside the line ends the record there.
+        // A NUL would cut the line, and a save would cut the file with it.
         size_t n = strlen(record);
+        if (n != static_cast<size_t>(count)) return LOAD_NUL_BYTES;
         if (n == 0 || record[n - 1] != '\n') record[n++] = '\n';
         record[n] = 0;
         const USHORT size = static_cast<USHORT>(n + 1);
@@ -69,7 +74,7 @@ SHORT ReadLines(FILE* file) {
 }  // namespace
 
 const CHAR* ErrorText(SHORT code) {
-    if (code < 0 || code > 5) code = 5;
+    if (code < 0 || code > kLastCode) code = 5;
     return kErrorTexts[code];
 }
 
@@ -112,35 +117,27 @@ SHORT LoadFile(const CHAR* name) {
     }
     bufferedLine = 0;
     fclose(file);
+    RememberDocumentFile(host, st);
     return LOAD_OK;
 }
 
-BOOL SaveFile(const CHAR* name) {
+bool EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written) {
     // Without a document there is nothing to write, and no file is emptied for it.
-    if (lastLine < 0) return FALSE;
-    char host[CCHMAXHOSTPATH];
-    if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR) return FALSE;
-    // A directory, a device or a read-only file is never replaced.
-    USHORT attributes;
-    if (DosQFileMode(name, &attributes, 0) == NO_ERROR &&
-        (attributes & (FILE_DIRECTORY | FILE_SYSTEM | FILE_READONLY)))
-        return FALSE;
-
-    Replacement replacement;
-    if (!OpenReplacement(host, &replacement)) return FALSE;
+    if (lastLine < 0) return false;
+    // Every line doubles at most, with its CR LF.
+    size_t room = 0;
+    for (SHORT line = 0; line <= lastLine; ++line) room += 2u * lineTable[line].size;
+    std::vector<char> bytes(room);
+    char* end = bytes.data();
     for (SHORT line = 0; line <= lastLine; ++line) {
-        char buffer[EDITBUFFERSIZE];
-        const CHAR* bytes = LineBytes(line);
-        if (!bytes) {
-            AbortReplacement(&replacement);
-            return FALSE;
-        }
-        memcpy(buffer, bytes, lineTable[line].size);
-        buffer[lineTable[line].size - 1] = 0;
-        if (!WriteTextLine(replacement.file, buffer)) {
-            AbortReplacement(&replacement);
-            return FALSE;
-        }
+        const CHAR* text = LineBytes(line);
+        if (!text) return false;
+        end = EncodeTextLine(end, text);
     }
-    return CommitReplacement(&replacement) ? TRUE : FALSE;
+    return ReplaceFile(hostPath, bytes.data(), static_cast<size_t>(end - bytes.data()), mustBeNew, written);
+}
+
+BOOL WriteDocument(const char* hostPath, BOOL mustBeNew) {
+    struct stat written;
+    return hostPath && EncodeAndReplace(hostPath, mustBeNew != FALSE, &written) ? TRUE : FALSE;
 }

@@ -2,6 +2,9 @@
 // file, below LoadFile and SaveFile.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdio>
 
 // Reads a stream as the platform's text mode does: CR LF becomes LF, a lone
@@ -9,31 +12,36 @@
 struct TextReader {
     FILE* file = nullptr;
     bool ended = false;
+    int pending = EOF;   // a byte read ahead and not yet taken
+    bool hasPending = false;
 };
 
 // Reads one record as fgets does, from the translated bytes: at most
-// limit - 1 bytes, up to and including an LF, then a NUL. Returns the number
-// of bytes read (0 at the end of the data); *failed is set on a read error.
+// limit - 1 bytes, up to and including an LF, then a NUL. A full record
+// directly followed by its LF takes that LF as well, so a line of exactly
+// limit - 1 bytes is one record, not two; buffer holds limit + 1 bytes.
+// Returns the number of bytes read
+// (0 at the end of the data); *failed is set on a read error.
 int ReadRecord(TextReader* reader, char* buffer, int limit, bool* failed);
 
-// Writes a NUL-terminated line, LF as CR LF. False when the stream fails.
-bool WriteTextLine(FILE* file, const char* text);
+// Appends a NUL-terminated line to out, LF as CR LF. Returns the new end.
+char* EncodeTextLine(char* out, const char* text);
 
-// A file that replaces the one at hostPath once committed: a temporary file
-// beside the real target (symbolic links followed), or the target itself
-// when it has several hard links or no temporary file can be made there.
-struct Replacement {
-    FILE* file = nullptr;
-    char target[4096] = {};
-    char temporary[4096] = {};   // empty when writing in place
-    bool existed = false;
-    unsigned mode = 0;
-    unsigned uid = 0, gid = 0;
-};
+// Writes size bytes to the file at hostPath (symbolic links followed) so
+// that the name always holds either the old file or the new one, whole: a
+// temporary file beside the target, synced and renamed over it, then the
+// folder synced. A file with several hard links, or in a folder where no
+// temporary file can be made, is written in place: the room is reserved
+// first and the old bytes are put back after any failure. With mustBeNew an
+// existing file is never replaced. On success *written describes the file.
+bool ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew,
+                 struct stat* written);
 
-bool OpenReplacement(const char* hostPath, Replacement* r);
-// Flushes and syncs the new contents and puts them in place; on any failure
-// the old file is left as it was (unless written in place) and false returned.
-bool CommitReplacement(Replacement* r);
-// Drops the new contents.
-void AbortReplacement(Replacement* r);
+// Test hook: the write that would take the total written past this many
+// bytes fails with ENOSPC, once; a negative count turns it off.
+void FailWritesAfter(long long bytes);
+
+// Encodes the document as a text file and writes it with ReplaceFile.
+bool EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written);
+// Makes the host file documentFile, as it is now.
+void RememberDocumentFile(const char* hostPath, const struct stat& st);

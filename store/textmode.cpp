@@ -10,6 +10,10 @@ constexpr int kCtrlZ = 0x1A;
 
 // The next translated byte, or EOF at the end of the data.
 int NextByte(TextReader* r) {
+    if (r->hasPending) {
+        r->hasPending = false;
+        return r->pending;
+    }
     if (r->ended) return EOF;
     int c = getc_unlocked(r->file);
     if (c == kCtrlZ || c == EOF) {
@@ -34,19 +38,25 @@ int ReadRecord(TextReader* reader, char* buffer, int limit, bool* failed) {
         buffer[count++] = static_cast<char>(c);
         if (c == '\n') break;
     }
+    // The line end of a full record belongs to it, not to an empty record of its own.
+    if (count == limit - 1 && buffer[count - 1] != '\n') {
+        int next = NextByte(reader);
+        if (next == '\n') {
+            buffer[count++] = '\n';
+        } else if (next != EOF) {
+            reader->pending = next;
+            reader->hasPending = true;
+        }
+    }
     buffer[count] = 0;
     if (ferror(reader->file)) *failed = true;
     return count;
 }
 
-bool WriteTextLine(FILE* file, const char* text) {
-    // Whole runs between line ends, so the stream is not fed byte by byte.
-    for (;;) {
-        const char* lf = strchr(text, '\n');
-        size_t run = lf ? static_cast<size_t>(lf - text) : strlen(text);
-        if (run && fwrite_unlocked(text, 1, run, file) != run) return false;
-        if (!lf) return true;
-        if (fwrite_unlocked("\r\n", 1, 2, file) != 2) return false;
-        text = lf + 1;
+char* EncodeTextLine(char* out, const char* text) {
+    for (; *text; ++text) {
+        if (*text == '\n') *out++ = '\r';
+        *out++ = *text;
     }
+    return out;
 }

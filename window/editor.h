@@ -118,8 +118,10 @@ void UpdateTitle();
 // Yes sends the client the Save command, and while that leaves the document
 // modified (a cancelled Save As, a failing save) the question is asked again;
 // No goes on without saving. Any other answer (the box could not be shown)
-// counts as No. Returns TRUE when the document is no longer modified (saved,
-// or it never was), FALSE when the user chose to drop the changes.
+// counts as No. A Yes after a save that left the document modified opens
+// Save As, so work the file cannot take can be saved elsewhere. Returns TRUE
+// when the document is no longer modified (saved, or it never was), FALSE
+// when the user chose to drop the changes.
 BOOL AskToSaveChanges(HWND hwndOwner);
 
 // ---- wndproc.cpp ------------------------------------------------------------
@@ -152,6 +154,14 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
 // ---- commands.cpp -----------------------------------------------------------
 MRESULT OnCommand(HWND hwnd, MPARAM mp1);
+// Writes the document to pszName, or to its own file when null. Asks first
+// (owner hwndOwner) before writing over another file or over changes another
+// program made to the document's file; shows the failure, or the warning
+// when the file grew too large to be opened again. Clears fDirty when saved.
+constexpr SHORT SAVE_DONE = 0;
+constexpr SHORT SAVE_DECLINED = 1;   // the user answered No: nothing was written
+constexpr SHORT SAVE_FAILED = 2;
+SHORT SaveDocument(HWND hwndOwner, PCSZ pszName);
 MRESULT OnHelp();
 void    NotImplemented(PCSZ text);
 

@@ -32,20 +32,26 @@ static BOOL fEnding = FALSE;
 // ---- Title, questions, errors -----------------------------------------------
 
 void UpdateTitle() {
-    // BaseName upper-cases the last component of the stored name in place.
-    PCSZ pszName = szFileName[0] != '\0' ? BaseName(szFileName) : "(Untitled)";
+    // BaseName upper-cases in place: only a copy, since the stored name's
+    // case picks the file among names that differ only in case.
+    CHAR szName[CCHFILENAME];
+    snprintf(szName, sizeof szName, "%s", szFileName);
+    PCSZ pszName = szName[0] != '\0' ? BaseName(szName) : "(Untitled)";
     snprintf(szTitle, sizeof szTitle, "Velmar - %s", pszName);
     WinSetWindowText(hwndFrame, szTitle);
 }
 
 BOOL AskToSaveChanges(HWND hwndOwner) {
+    USHORT usCommand = IDM_SAVE;
     while (fDirty) {
         USHORT usAnswer = WinMessageBox(HWND_DESKTOP, hwndOwner, "File Unsaved; Save?", szAppName, 0,
                                         MB_EDITOR_QUESTION);
         if (usAnswer != MBID_YES) return FALSE;
-        // A Save As that was cancelled or a save that failed leaves the
-        // document modified: then the question comes again.
-        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        // A Save As that was cancelled or a save that failed or was declined
+        // leaves the document modified: the question comes again, and a Yes
+        // then asks for a name, since the file itself did not take the work.
+        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(usCommand), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        usCommand = IDM_SAVEAS;
     }
     return TRUE;
 }
@@ -79,7 +85,9 @@ static SHORT LoadStartupFile(PCSZ pszArg) {
         szFileName[0] = '\0';
         return LOAD_OPEN_FAILURE;
     }
-    return LoadFile(szFileName);
+    // Read by the name as given: the full path spells the directories in
+    // upper case, which could name a twin of the current one.
+    return LoadFile(pszArg);
 }
 
 int EditorMain(int argc, char* argv[]) {

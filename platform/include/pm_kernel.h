@@ -48,6 +48,10 @@
 #define FILE_SYSTEM     0x0004
 #define FILE_DIRECTORY  0x0010
 #define FILE_ARCHIVED   0x0020
+// A search attribute of this layer: names as the host spells them (code page
+// 850, case kept), each of several that differ only in case, instead of one
+// upper-case name for them all.
+#define FILE_EXACTNAME  0x8000
 
 // ---- Directory searches --------------------------------------------------
 

@@ -102,6 +102,7 @@ USHORT CollectResults(const ResolvedPath& where, USHORT wanted, Search* search) 
     if (!d) return ERROR_PATH_NOT_FOUND;
     const USHORT skipped = static_cast<USHORT>(~wanted & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY));
     const bool atRoot = where.components.empty();
+    const bool exactNames = (wanted & FILE_EXACTNAME) != 0;
 
     // One result per platform name; of host names that differ only in case,
     // the one a lookup of that name would resolve to.
@@ -114,16 +115,19 @@ USHORT CollectResults(const ResolvedPath& where, USHORT wanted, Search* search) 
         std::string name;
         if (dots) {
             name = host;
-        } else if (!PlatformNameOf(host, &name)) {
+        } else if (!PlatformNameOf(host, &name, exactNames)) {
             continue;
         }
-        if (!NameMatches(where.pattern, name)) continue;
+        std::string upper = name;
+        UpperInPlace(&upper);
+        if (!NameMatches(where.pattern, upper)) continue;
         USHORT attributes;
         struct stat st;
         if (!HostAttributes(JoinHost(dir, host), host, &attributes, &st)) continue;
         if (attributes & skipped) continue;
         FILEFINDBUF result = MakeResult(name, attributes, st);
-        auto it = byName.find(name);
+        // Asked for the names as the host spells them, every twin is found.
+        auto it = exactNames ? byName.end() : byName.find(name);
         if (it == byName.end()) {
             byName.emplace(name, found.size());
             found.emplace_back(host, result);

@@ -70,13 +70,13 @@ std::string HostPathOf(USHORT drive, const std::vector<std::string>& components)
     return path;
 }
 
-bool PlatformNameOf(std::string_view hostName, std::string* name) {
+bool PlatformNameOf(std::string_view hostName, std::string* name, bool keepCase) {
     std::string converted;
     if (!Utf8ToCp850(hostName, &converted)) return false;
     if (converted.empty() || converted.size() >= CCHMAXPATHCOMP) return false;
     if (HasControlByte(converted)) return false;
     if (converted.find_first_of("\\:") != std::string::npos) return false;
-    UpperInPlace(&converted);
+    if (!keepCase) UpperInPlace(&converted);
     *name = converted;
     return true;
 }

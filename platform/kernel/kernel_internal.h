@@ -43,10 +43,10 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out);
 std::string JoinHost(const std::string& dir, const std::string& name);
 std::string HostPathOf(USHORT drive, const std::vector<std::string>& components);
 
-// The platform form of a host name (code page 850, upper case), or false when
-// the name cannot be listed: not expressible, a control character, a
-// backslash or a colon, or too long.
-bool PlatformNameOf(std::string_view hostName, std::string* name);
+// The platform form of a host name (code page 850, upper case unless
+// keepCase), or false when the name cannot be listed: not expressible, a
+// control character, a backslash or a colon, or too long.
+bool PlatformNameOf(std::string_view hostName, std::string* name, bool keepCase = false);
 
 // Attributes of a host entry whose name is hostName; false when it is gone.
 bool HostAttributes(const std::string& hostPath, std::string_view hostName,

@@ -94,7 +94,8 @@ TEST_F(OpenTest, ClickFillsOrClearsTheName) {
         OpenDialog(),
         [] { ClickOn("NOTES.TXT"); },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "NOTES.TXT");
+            // The host's own spelling: of names that differ in case only, this one.
+            EXPECT_EQ(ControlText(IDE_NAME), "Notes.txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             ClickOn("[SRC]");
         },
@@ -104,7 +105,7 @@ TEST_F(OpenTest, ClickFillsOrClearsTheName) {
             ClickOn("MAIN.C");
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "MAIN.C");
+            EXPECT_EQ(ControlText(IDE_NAME), "main.c");
             ClickOn("[-D-]");
         },
         [&] {
@@ -178,7 +179,7 @@ TEST_F(OpenTest, DoubleClickOnDriveSelectsIt) {
         [] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - ON-D.TXT");
-            EXPECT_STREQ(szFileName, "D:\\ON-D.TXT");
+            EXPECT_STREQ(szFileName, "D:\\on-d.txt");
             EXPECT_EQ(ScreenRow(0, 10), "on drive d");
             HeadlessCloseWindow();
         },
@@ -200,7 +201,7 @@ TEST_F(OpenTest, DoubleClickOnFileOpensIt) {
         [&] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir("NOTES.TXT"));
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\Notes.txt");
             EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"first note", "second note"}));
             EXPECT_FALSE(fDirty);
             EXPECT_EQ(curLine, 0);
@@ -234,7 +235,7 @@ TEST_F(OpenTest, TypedNameOpensOnEnter) {
             EXPECT_FALSE(DialogShows(IDL_FILES));
             EXPECT_EQ(HeadlessTitle(), "Velmar - INNER.C");
             // Only the last component is shown, and stored, in upper case.
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\src\\INNER.C");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\src\\inner.c");
             EXPECT_EQ(ScreenRow(0, 6), "inner ");
             HeadlessCloseWindow();
         },
@@ -391,7 +392,7 @@ TEST_F(OpenTest, ItemsAreTakenForWhatTheyAreNotForTheirLook) {
             HeadlessKey(VK_UP);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "[DRAFT].TXT");
+            EXPECT_EQ(ControlText(IDE_NAME), "[draft].txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             HeadlessText("\r");
         },
@@ -438,7 +439,7 @@ TEST_F(OpenTest, LongNamesAreListedAndOpenWhole) {
             for (int i = 0; i < 3; i++) HeadlessKey(VK_DOWN);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "QUARTERLY-REPORT-SOUTH.TXT");
+            EXPECT_EQ(ControlText(IDE_NAME), "Quarterly-Report-South.txt");
             // Enter on the item opens it.
             HeadlessText("\r");
         },
@@ -480,6 +481,117 @@ TEST_F(OpenTest, NameTooLongForFullPathIsRefused) {
             HeadlessCloseWindow();
         },
     });
+}
+
+// Host names that differ only in case: both are listed, in upper case, and
+// each opens its own file, which F2 then writes.
+TEST_F(OpenTest, NamesDifferingOnlyInCaseEachOpenTheirOwnFile) {
+    WriteFile("NOTES.TXT", CrLf({"the upper one"}));
+    std::vector<std::string> opened, fields;
+    // Tab to the list, down to the item, Enter.
+    auto openItem = [&](size_t offset) {
+        return Script{
+            OpenDialog(),
+            [&, offset] {
+                auto items = ListItems();
+                auto first = std::find(items.begin(), items.end(), "NOTES.TXT");
+                ASSERT_NE(first, items.end());
+                EXPECT_EQ(std::count(items.begin(), items.end(), "NOTES.TXT"), 2);
+                HeadlessKey(VK_TAB);
+                HeadlessKey(VK_HOME);
+                for (auto i = items.begin(); i != first + offset; ++i) HeadlessKey(VK_DOWN);
+            },
+            [&] {
+                fields.push_back(ControlText(IDE_NAME));
+                HeadlessText("\r");
+            },
+            [&] {
+                EXPECT_FALSE(DialogShows(IDL_FILES));
+                EXPECT_TRUE(HeadlessMessageBoxes().empty()) << LastMessage();
+                EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+                opened.push_back(DocumentLine(0));
+                HeadlessText("!");
+                HeadlessKey(VK_F2);
+            },
+        };
+    };
+    int code = Run({}, openItem(0) + openItem(1) + Script{[] { HeadlessCloseWindow(); }});
+    EXPECT_EQ(code, 0);
+    std::sort(opened.begin(), opened.end());
+    std::sort(fields.begin(), fields.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{"first note", "the upper one"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"NOTES.TXT", "Notes.txt"}));
+    EXPECT_EQ(ReadFile("Notes.txt"), CrLf({"!first note", "second note"}));
+    EXPECT_EQ(ReadFile("NOTES.TXT"), CrLf({"!the upper one"}));
+}
+
+// A file with NUL bytes is no text: refused as a file that cannot be read,
+// and left as it was.
+TEST_F(OpenTest, FileWithNulBytesIsRefused) {
+    const std::string bytes("text\r\n\0\x01\x02binary\r\n", 16);
+    WriteFile("bin.txt", bytes);
+    Run({"Notes.txt"}, Script{
+        OpenDialog(),
+        [] { HeadlessText("bin.txt\r"); },
+        [] {
+            EXPECT_EQ(LastMessage(), "Error -- Cannot Read File");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0030);
+            AnswerOk();
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDL_FILES));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            HeadlessKey(VK_F2);
+        },
+        [] { HeadlessKey(VK_ESC); },   // the Save As that F2 of an untitled document opens
+        [] { HeadlessCloseWindow(); },
+    });
+    EXPECT_EQ(ReadFile("bin.txt"), bytes);
+}
+
+// A current directory too deep for the dialogs' text: its drive, a mark that
+// it is cut, and its deepest names, in Open and in Save As alike.
+TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
+    constexpr USHORT IDT_SAVEDIR = 258;
+    std::string host = dir, shownTail;
+    for (int i = 10; i < 22; ++i) {
+        const std::string name = "level-" + std::to_string(i) + "-" + std::string(12, 'd');
+        host += "/" + name;
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+        shownTail += "\\" + upper;
+    }
+    fs::create_directories(host);
+    ASSERT_GT(PlatformDir().size() + shownTail.size(), 259u);
+    ASSERT_EQ(chdir(host.c_str()), 0);
+    std::string openText, saveText;
+    Run({}, Script{
+        OpenDialog(),
+        [&] {
+            openText = ControlText(IDT_DIR);
+            // Cut to what the control can show, so all of it is seen.
+            EXPECT_TRUE(OnScreen(openText)) << openText;
+            HeadlessKey(VK_ESC);
+        },
+        [] { Command(IDM_SAVEAS); },
+        [&] {
+            saveText = ControlText(IDT_SAVEDIR);
+            EXPECT_TRUE(OnScreen(saveText)) << saveText;
+            HeadlessKey(VK_ESC);
+        },
+        [] { HeadlessCloseWindow(); },
+    });
+    for (const std::string& text : {openText, "C:" + saveText.substr(sizeof "Current Directory: C:" - 1)}) {
+        EXPECT_EQ(text.rfind("C:\\...\\", 0), 0u) << text;
+        EXPECT_LE(text.size(), 259u) << text;
+        // What is shown after the mark is the directory's true tail.
+        const std::string tail = text.substr(sizeof "C:\\..." - 1);
+        EXPECT_EQ(shownTail.substr(shownTail.size() - tail.size()), tail);
+        // The deepest name at least, whole.
+        EXPECT_GE(tail.size(), shownTail.size() - shownTail.rfind('\\'));
+    }
+    EXPECT_EQ(saveText.rfind("Current Directory: C:\\...\\", 0), 0u) << saveText;
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
             EXPECT_TRUE(HeadlessMessageBoxes().empty());
             EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "world"}));
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\notes.txt");
             EXPECT_FALSE(fDirty);
             // The document keeps the name: F2 now saves there without asking.
             HeadlessText("!");
@@ -135,7 +135,7 @@ TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
         [&] {
             EXPECT_FALSE(DialogShows(IDT_DIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
-            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\A.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\a.txt");
             EXPECT_TRUE(fDirty);
             HeadlessCloseWindow();
         },
@@ -208,5 +208,103 @@ TEST_F(SaveAsTest, SavedFromTheExitQuestion) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadFile("draft.txt"), CrLf({"draft"}));
 }
+
+// ---- Writing over a file that is there ------------------------------------
+
+// Another file under the typed name: asked first. No writes nothing and
+// leaves the dialog with the name, so another can be typed.
+TEST_F(SaveAsTest, ExistingFileIsReplacedOnlyWhenAnsweredYes) {
+    WriteFile("a.txt", CrLf({"abc"}));
+    WriteFile("b.txt", CrLf({"someone else's"}));
+    int code = Run({"a.txt"}, Script{
+        [] { HeadlessText("X"); },
+        SaveAsDialog(),
+        [] { HeadlessText("B.TXT\r"); },
+        [] {
+            ASSERT_EQ(MessageCount(), 1u);
+            EXPECT_EQ(LastMessage(), "File Exists; Replace?");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0014);
+            EXPECT_EQ(HeadlessMessageBoxes().back().caption, "Velmar");
+            AnswerNo();
+        },
+        [&] {
+            EXPECT_TRUE(DialogShows(IDT_DIR));
+            EXPECT_EQ(ControlText(IDE_NAME), "B.TXT");
+            EXPECT_EQ(ReadFile("b.txt"), CrLf({"someone else's"}));
+            EXPECT_TRUE(fDirty);
+            // Another name, free: saved without a question.
+            WinSetDlgItemText(ActiveDialog(), IDE_NAME, "c.txt");
+            HeadlessText("\r");
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(MessageCount(), 1u);
+            EXPECT_EQ(HeadlessTitle(), "Velmar - C.TXT");
+            EXPECT_FALSE(fDirty);
+            HeadlessText("Y");
+        },
+        SaveAsDialog(),
+        [] { HeadlessText("b.txt\r"); },
+        [] {
+            EXPECT_EQ(LastMessage(), "File Exists; Replace?");
+            AnswerYes();
+        },
+        [] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(HeadlessTitle(), "Velmar - B.TXT");
+            EXPECT_FALSE(fDirty);
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("a.txt"), CrLf({"abc"}));
+    EXPECT_EQ(ReadFile("c.txt"), CrLf({"Xabc"}));
+    EXPECT_EQ(ReadFile("b.txt"), CrLf({"XYabc"}));
+}
+
+// The document's own file under any spelling of its name is no other file;
+// changed on disk since, it is asked about as F2 asks.
+struct OwnName {
+    const char* name;
+    const char* typed;
+    bool changed;
+};
+
+void PrintTo(const OwnName& c, std::ostream* os) { *os << c.name; }
+
+class SaveAsOwnTest : public SaveAsTest, public ::testing::WithParamInterface<OwnName> {};
+
+TEST_P(SaveAsOwnTest, AsksOnlyWhenChangedOnDisk) {
+    const OwnName& c = GetParam();
+    WriteFile("a.txt", CrLf({"abc"}));
+    int code = Run({"a.txt"}, Script{
+        [&] {
+            HeadlessText("X");
+            if (c.changed) WriteFile("a.txt", CrLf({"theirs", "and more"}));
+        },
+        SaveAsDialog(),
+        [&] { HeadlessText(std::string(c.typed) + "\r"); },
+        [&] {
+            if (!c.changed) return;
+            EXPECT_EQ(LastMessage(), "File Changed on Disk; Replace?");
+            EXPECT_EQ(HeadlessMessageBoxes().back().style, 0x0014);
+            AnswerYes();
+        },
+        [&] {
+            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_EQ(MessageCount(), c.changed ? 1u : 0u);
+            EXPECT_FALSE(fDirty);
+            HeadlessCloseWindow();
+        },
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadFile("a.txt"), CrLf({"Xabc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveAs, SaveAsOwnTest,
+                         ::testing::Values(OwnName{"SameName", "a.txt", false},
+                                           OwnName{"OtherCase", "A.TXT", false},
+                                           OwnName{"ChangedOnDisk", "a.txt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

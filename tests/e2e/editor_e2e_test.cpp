@@ -301,4 +301,48 @@ TEST_F(EditorE2E, NoDisplayEndsWithOne) {
     EXPECT_EQ(ReadAll(dir + "/a.txt"), "abc\r\n");
 }
 
+// Another program rewrites the file between the load and F2: the editor asks
+// before writing over it; No leaves their work, Yes writes the document.
+TEST_F(EditorE2E, FileRewrittenByAnotherProgramIsNotOverwrittenUnasked) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(StartXvfb());
+
+    std::ofstream(dir + "/shared.txt", std::ios::binary) << "ours\r\n";
+    editor = Spawn({VELMAR_BINARY, "shared.txt"}, dir, display, dir + "/velmar.log");
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = X("xdotool search --name '^Velmar - SHARED.TXT$'");
+        return !window.empty();
+    })) << ReadAll(dir + "/velmar.log");
+    window = window.substr(0, window.find('\n'));
+    X("xdotool windowfocus --sync " + window);
+    X("xdotool type --delay 30 'X'");
+    // Another process, a moment later.
+    std::this_thread::sleep_for(50ms);
+    Shell("printf 'their work\\r\\n' > " + dir + "/shared.txt");
+    const std::string theirs = "their work\r\n";
+    ASSERT_EQ(ReadAll(dir + "/shared.txt"), theirs);
+
+    X("xdotool key F2");
+    std::this_thread::sleep_for(500ms);
+    if (const char* shot = getenv("VELMAR_E2E_CHANGED_SHOT")) X(std::string("import -window root ") + shot);
+    EXPECT_EQ(ReadAll(dir + "/shared.txt"), theirs) << "written without asking";
+    X("xdotool key n");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(ReadAll(dir + "/shared.txt"), theirs);
+
+    // Asked again at the next save; Yes writes the document.
+    X("xdotool key F2");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(ReadAll(dir + "/shared.txt"), theirs) << "written without asking";
+    X("xdotool key y");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "/shared.txt") == "Xours\r\n"; }))
+        << "on disk: " << ReadAll(dir + "/shared.txt");
+    // Saved: closing asks nothing.
+    X("xdotool key alt+F4");
+    int code = WaitExit(editor, 10s);
+    editor = code == -1 ? editor : 0;
+    EXPECT_EQ(code, 0) << ReadAll(dir + "/velmar.log");
+}
+
 }  // namespace

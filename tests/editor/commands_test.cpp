@@ -170,8 +170,9 @@ TEST_P(LeaveTest, AnsweredYesSavesFirst) {
     EXPECT_EQ(ReadFile("a.txt"), CrLf({"Xfirst", "second"}));
 }
 
-// A save that fails brings the question back; Yes tries again, No leaves.
-TEST_P(LeaveTest, FailingSaveAsksAgainUntilNo) {
+// A file that cannot be written: the question comes back, and Yes then asks
+// for another name, so the work need not be dropped; cancelling it asks again.
+TEST_P(LeaveTest, FailingSaveAsksForAnotherName) {
     WriteFile("a.txt", twoLines);
     std::string path = PathOf("a.txt");
     int code = Run({"a.txt"}, Script{
@@ -179,29 +180,40 @@ TEST_P(LeaveTest, FailingSaveAsksAgainUntilNo) {
         [] { AnswerYes(); },
         [] { EXPECT_EQ(LastMessage(), "Error -- Cannot Save File"); AnswerOk(); },
         [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerYes(); },
-        [] { EXPECT_EQ(LastMessage(), "Error -- Cannot Save File"); AnswerOk(); },
-        [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerNo(); },
+        [] {
+            EXPECT_TRUE(HeadlessFindText("Save File As:"));
+            HeadlessKey(VK_ESC);
+        },
+        [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerYes(); },
+        [] {
+            EXPECT_TRUE(HeadlessFindText("Save File As:"));
+            HeadlessText("elsewhere.txt\r");
+        },
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"File Unsaved; Save?", "Error -- Cannot Save File",
-                                                        "File Unsaved; Save?", "Error -- Cannot Save File",
-                                                        "File Unsaved; Save?"}));
+                                                        "File Unsaved; Save?", "File Unsaved; Save?"}));
+    EXPECT_EQ(ReadFile("elsewhere.txt"), CrLf({"Xfirst", "second"}));
+    EXPECT_TRUE(fs::is_directory(path));
 }
 
-// A save that fails once and then works: nothing is lost.
-TEST_P(LeaveTest, SecondSaveAttemptWorks) {
-    WriteFile("a.txt", twoLines);
-    std::string path = PathOf("a.txt");
-    int code = Run({"a.txt"}, Script{
-        [&] { HeadlessText("X"); BlockFile(path); GetParam().leave(); },
+// A read-only file: the same way out, and No still leaves without saving.
+TEST_P(LeaveTest, ReadOnlyFileCanBeSavedElsewhereOrLeft) {
+    WriteFile("ro.txt", twoLines);
+    fs::permissions(PathOf("ro.txt"), fs::perms::owner_read | fs::perms::group_read);
+    int code = Run({"ro.txt"}, Script{
+        [] { HeadlessText("X"); GetParam().leave(); },
         [] { AnswerYes(); },
-        [&] { fs::remove(path); AnswerOk(); },
+        [] { EXPECT_EQ(LastMessage(), "Error -- Cannot Save File"); AnswerOk(); },
         [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerYes(); },
+        [] {
+            EXPECT_TRUE(HeadlessFindText("Save File As:"));
+            HeadlessKey(VK_ESC);
+        },
+        [] { EXPECT_EQ(LastMessage(), "File Unsaved; Save?"); AnswerNo(); },
     });
     EXPECT_EQ(code, 0);
-    // The volume's names are upper case; with the old file gone, the new one
-    // takes the name as the title shows it.
-    EXPECT_EQ(ReadFile("A.TXT"), CrLf({"Xfirst", "second"}));
+    EXPECT_EQ(ReadFile("ro.txt"), twoLines);
 }
 
 // Untitled: Yes opens Save As; cancelling it asks again.

@@ -50,14 +50,17 @@ const KeyCase keyCases[] = {
     {"F9ThenTypeEditsNextLine", {"a", "b", "c"}, [] { Keys(VK_F9); HeadlessText("X"); }, {"Xb", "c"}, 0, 1, 0},
     {"DeleteInMiddle", {"abc"}, [] { Keys(VK_DELETE); }, {"bc"}, 0, 0, 0},
     {"DeleteAtEndIsSilent", {"ab", "cd"}, [] { Keys(VK_END); Keys(VK_DELETE); }, {"ab", "cd"}, 0, 2, 0},
-    // A line of 253 characters and its line end load as that line and an
-    // empty one.
-    {"InsertIntoFullLineRefused", {z253}, [] { Keys(VK_RIGHT, 3); HeadlessText("a"); }, {z253, ""}, 0, 3, 1},
-    {"OverwriteInFullLine", {z253}, [] { Keys(VK_INSERT); HeadlessText("a"); }, {"a" + z253.substr(1), ""}, 0, 1, 0},
+    // Characters that would end the line or the data when the file is read
+    // again are refused, as a NUL is.
+    {"CtrlZRefused", {"ab"}, [] { Keys(VK_RIGHT); HeadlessChar(0x1A); }, {"ab"}, 0, 1, 1},
+    {"LineFeedRefused", {"ab"}, [] { Keys(VK_RIGHT); HeadlessChar('\n'); }, {"ab"}, 0, 1, 1},
+    // A line of 253 characters and its line end load as that one line.
+    {"InsertIntoFullLineRefused", {z253}, [] { Keys(VK_RIGHT, 3); HeadlessText("a"); }, {z253}, 0, 3, 1},
+    {"OverwriteInFullLine", {z253}, [] { Keys(VK_INSERT); HeadlessText("a"); }, {"a" + z253.substr(1)}, 0, 1, 0},
     {"InsertFillsLineTo253", {z252}, [] { HeadlessText("a"); }, {"a" + z252}, 0, 1, 0},
-    {"EndOnFullLineGoesTo253", {z253}, [] { Keys(VK_END); }, {z253, ""}, 0, 253, 0},
-    {"TypingAt253Refused", {z253}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("a"); }, {z253, ""}, 0, 253, 1},
-    {"RightBeyond253StaysOnScreen", {z253}, [] { Keys(VK_END); Keys(VK_RIGHT, 3); }, {z253, ""}, 0, 253, 0},
+    {"EndOnFullLineGoesTo253", {z253}, [] { Keys(VK_END); }, {z253}, 0, 253, 0},
+    {"TypingAt253Refused", {z253}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("a"); }, {z253}, 0, 253, 1},
+    {"RightBeyond253StaysOnScreen", {z253}, [] { Keys(VK_END); Keys(VK_RIGHT, 3); }, {z253}, 0, 253, 0},
     {"InsertKeyTwiceIsInsertAgain", {"xyz"}, [] { Keys(VK_INSERT, 2); HeadlessText("a"); }, {"axyz"}, 0, 1, 0},
     {"KeyReleaseNeverEdits", {"xyz"}, [] { HeadlessKeyRelease(0, 'a'); HeadlessKeyRelease(VK_DELETE); HeadlessKeyRelease(VK_F9); },
      {"xyz"}, 0, 0, 0},

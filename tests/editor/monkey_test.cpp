@@ -250,14 +250,8 @@ TEST_P(MonkeyTest, ScreenAndStoreFollowRandomUse) {
         ExpectSameBytes(ReadFile("out.txt"), CrLf(saved));
         DiscardDocument();
         ASSERT_EQ(LoadFile("out.txt"), LOAD_OK);
-        // A line of all 253 characters reads back followed by an empty line,
-        // since its line end no longer fits in the record.
-        std::vector<std::string> expected;
-        for (const auto& line : saved) {
-            expected.push_back(line);
-            if (line.size() == size_t(MAXLINELENGTH)) expected.push_back("");
-        }
-        EXPECT_EQ(DocumentLines(), expected);
+        // A file the editor wrote reads back as the same lines.
+        EXPECT_EQ(DocumentLines(), saved);
         EXPECT_TRUE(StoreWhole());
         curLine = topLine = curCol = leftCol = 0;
         HeadlessCloseWindow();

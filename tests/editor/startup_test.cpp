@@ -41,7 +41,7 @@ TEST_F(EditorTest, RelativeNameBecomesFullPathAndTitle) {
         [] {
             CHAR cwd[CCHFILENAME];
             ASSERT_TRUE(QueryCurrentDir(cwd, sizeof cwd));
-            EXPECT_EQ(std::string(szFileName), std::string(cwd) + "\\NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), std::string(cwd) + "\\notes.txt");   // as typed: the title shows it upper case
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
             EXPECT_EQ(ScreenRow(0, 18), "Velmar shows this ");
             EXPECT_EQ(ScreenRow(3, 11), "third line ");
@@ -110,6 +110,11 @@ const BadFile badFiles[] = {
     {"TooManyLines", "lines.txt", [] { return ManyLines(4097); }, "maximum lines exceeded", "Velmar - LINES.TXT"},
     {"NameTooLongForFullPath", std::string(140, 'q') + ".txt", nullptr, "file open failure", "Velmar - (Untitled)"},
     {"Folder", "folder", nullptr, "file open failure", "Velmar - FOLDER"},
+    // Bytes that are no text: read up to the NUL, one save would cut the file.
+    {"StrayNul", "nul.txt", [] { return std::string("text\r\nmore\0text\r\n", 18); }, "file contains NUL bytes",
+     "Velmar - NUL.TXT"},
+    {"Binary", "prog.txt", [] { return std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10); },
+     "file contains NUL bytes", "Velmar - PROG.TXT"},
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
@@ -137,6 +142,9 @@ TEST_P(BadFileTest, IsFatalWithReason) {
     });
     EXPECT_EQ(code, 1);
     EXPECT_EQ(MessageCount(), 1u);
+    if (c.bytes) {
+        EXPECT_EQ(ReadFile(c.arg), c.bytes());   // refused, never cut
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFileTest, ::testing::ValuesIn(badFiles),

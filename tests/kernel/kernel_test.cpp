@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -330,6 +331,33 @@ TEST_F(KernelTree, ListingWithPatternsAndAttributes) {
     EXPECT_EQ(DosQFileMode("D:\\NOTES.TXT", &attr, 0), NO_ERROR);
     EXPECT_EQ(attr, FILE_NORMAL);
     EXPECT_EQ(DosQFileMode("D:\\GONE.TXT", &attr, 0), ERROR_FILE_NOT_FOUND);
+}
+
+// Asked for the host's own spelling, a search gives every name that differs
+// only in case, each as it is, and each resolves back to its own file.
+TEST_F(KernelTree, ExactNamesListEveryTwinAsSpelt) {
+    struct Case {
+        const char* pattern;
+        USHORT attributes;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"D:\\MIXED.*", 0, {"MIXED.TXT"}},
+        {"D:\\MIXED.*", FILE_EXACTNAME, {"MIXED.TXT", "Mixed.txt"}},
+        {"D:\\mixed.txt", FILE_EXACTNAME, {"MIXED.TXT", "Mixed.txt"}},
+        {"D:\\NOTES.*", FILE_EXACTNAME, {"Notes.TXT"}},
+        {"D:\\SUB\\*.*", FILE_EXACTNAME | FILE_DIRECTORY, {"[.]", "[..]", "Deep.c", "[Deeper]"}},
+        {"D:\\CAF*", FILE_EXACTNAME, {"caf\x82.txt"}},   // code page 850, case kept
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names = List(c.pattern, c.attributes);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << c.pattern << " " << c.attributes;
+    }
+    EXPECT_EQ(Map("D:\\Mixed.txt"), root + "/Mixed.txt");
+    EXPECT_EQ(Map("D:\\MIXED.TXT"), root + "/MIXED.TXT");
 }
 
 TEST_F(KernelTree, ResultsCarrySizeAndTimeOfTheResolvedFile) {

@@ -35,6 +35,11 @@ TEST_F(EditingTest, InsertChar) {
         {std::string(252, 'm'), 'x', 252, TRUE, TRUE, std::string(252, 'm') + "x"},
         {"abc", 'x', -1, TRUE, FALSE, "abc"},
         {"abc", 0, 1, TRUE, FALSE, "abc"},                    // a NUL would cut the line
+        {"abc", '\n', 1, TRUE, FALSE, "abc"},                 // an LF would end it when read again
+        {"abc", '\n', 3, FALSE, FALSE, "abc"},
+        {"abc", 0x1A, 1, FALSE, FALSE, "abc"},                // a Ctrl-Z would end the data
+        {"abc", 0x1A, 5, TRUE, FALSE, "abc"},
+        {"abc", '\r', 3, TRUE, TRUE, "abc\r"},                // a lone CR reads back as itself
         {"abc", 0x82, 3, TRUE, TRUE, "abc\x82"},
     };
     for (const Case& c : cases) {
@@ -154,6 +159,7 @@ struct Model {
 
     bool Insert(SHORT line, char ch, SHORT col, bool insert) {
         std::string& s = lines[line];
+        if (ch == '\n' || ch == 0x1A) return false;
         if (col > 252 || (insert && s.size() >= 253)) return false;
         if (static_cast<size_t>(col) >= s.size()) {
             s.resize(col, ' ');

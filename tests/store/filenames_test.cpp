@@ -111,6 +111,42 @@ TEST_F(FileNameTest, PathsThatDoNotFitAreRefused) {
     EXPECT_EQ(Full("D:\\A.TXT"), "D:\\A.TXT");
 }
 
+// The directory the dialogs show: whole when it fits, else its drive, a
+// mark, and as many of its last names as fit; never a shorter directory.
+TEST_F(FileNameTest, ShownDirectoryIsWholeOrMarkedCut) {
+    std::string deep = "D:", deepHost;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "DIRECTORY" + std::to_string(i);
+        deep += "\\" + name;
+        deepHost += "/" + name;
+        mkdir(Host(deepHost).c_str(), 0755);
+    }
+    ASSERT_EQ(DosChDir(deep.c_str(), 0), NO_ERROR);
+    ASSERT_EQ(deep.size(), 136u);
+    const std::string from1 = deep.substr(deep.find("\\DIRECTORY1\\"));
+    const struct {
+        USHORT size;
+        std::string shown;
+    } cases[] = {
+        {200, deep},
+        {137, deep},
+        {136, "D:\\..." + from1},
+        {20, "D:\\...\\DIRECTORY11"},
+        {19, "D:\\...\\DIRECTORY11"},
+        {18, "D:\\..."},
+        {8, "D:\\..."},
+        {7, "untouched"},
+    };
+    for (const auto& c : cases) {
+        char buffer[256] = "untouched";
+        QueryShownDir(buffer, c.size);
+        EXPECT_EQ(std::string(buffer), c.shown) << c.size;
+        if (c.size >= 8) {
+            EXPECT_LT(strlen(buffer), c.size) << c.size;
+        }
+    }
+}
+
 TEST_F(FileNameTest, DirectoryThatCannotBeNamedIsNeverCompletedAgainst) {
     mkdir(Host("WORK/\xE4\xB8\xAD").c_str(), 0755);
     ASSERT_EQ(DosSetDriveMapping(kDriveA, Host("WORK/\xE4\xB8\xAD").c_str()), NO_ERROR);
@@ -122,6 +158,9 @@ TEST_F(FileNameTest, DirectoryThatCannotBeNamedIsNeverCompletedAgainst) {
     char buffer[128];
     EXPECT_FALSE(QueryCurrentDir(buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "C:\\");
+    // Shown, it is marked as not known rather than passed off as the root.
+    QueryShownDir(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "C:\\...");
     char result[FILENAMESIZE] = "old";
     EXPECT_FALSE(MakeFullPath("NOTES.TXT", result));
     EXPECT_STREQ(result, "old");

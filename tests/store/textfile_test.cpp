@@ -18,6 +18,12 @@ using TextFileTest = StoreTest;
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
+std::string AllBytes() {
+    std::string s;
+    for (int b = 0; b <= 0xFF; ++b) s.push_back(static_cast<char>(b));
+    return s;
+}
+
 std::string AllHighBytes() {
     std::string s;
     for (int b = 0x80; b <= 0xFF; ++b) s.push_back(static_cast<char>(b));
@@ -32,15 +38,25 @@ TEST_F(TextFileTest, FormatRules) {
         {"empty file", "", {""}, "\r\n"},
         {"one empty line", "\r\n", {""}, "\r\n"},
         {"252 bytes", Repeat('a', 252) + "\r\n", {Repeat('a', 252)}, Repeat('a', 252) + "\r\n"},
-        {"253 bytes", Repeat('b', 253) + "\r\n", {Repeat('b', 253), ""},
+        {"253 bytes", Repeat('b', 253) + "\r\n", {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+        {"253 bytes, LF only", Repeat('b', 253) + "\n", {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+        {"253 bytes, no line end", Repeat('b', 253), {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+        {"253 bytes, then an empty line", Repeat('b', 253) + "\r\n\r\n", {Repeat('b', 253), ""},
          Repeat('b', 253) + "\r\n\r\n"},
+        {"253 bytes, lone CR", Repeat('b', 253) + "\rx\r\n", {Repeat('b', 253), "\rx"},
+         Repeat('b', 253) + "\r\n\rx\r\n"},
+        {"253 bytes, Ctrl-Z", Repeat('b', 253) + "\x1A\r\n", {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+        {"506 bytes", Repeat('e', 506) + "\r\n", {Repeat('e', 253), Repeat('e', 253)},
+         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\n"},
+        {"507 bytes", Repeat('e', 507) + "\r\n", {Repeat('e', 253), Repeat('e', 253), "e"},
+         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\ne\r\n"},
         {"254 bytes", Repeat('c', 254) + "\r\n", {Repeat('c', 253), "c"},
          Repeat('c', 253) + "\r\nc\r\n"},
         {"300 bytes", Repeat('d', 300) + "\r\n", {Repeat('d', 253), Repeat('d', 47)},
          Repeat('d', 253) + "\r\n" + Repeat('d', 47) + "\r\n"},
         {"Ctrl-Z ends the data", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab", "cd"}, "ab\r\ncd\r\n"},
         {"Ctrl-Z first", "\x1A" "abc\r\n", {""}, "\r\n"},
-        {"NUL cuts its line", std::string("a\0b\r\nc\r\n", 8), {"a", "c"}, "a\r\nc\r\n"},
+        {"NUL after Ctrl-Z", std::string("a\r\n\x1A\0\0", 6), {"a"}, "a\r\n"},
         {"high bytes kept", AllHighBytes() + "\r\n", {AllHighBytes()}, AllHighBytes() + "\r\n"},
         {"lone CR kept", "a\rb\r\n", {"a\rb"}, "a\rb\r\n"},
         {"CR CR LF", "a\r\r\n", {"a\r"}, "a\r\r\n"},
@@ -77,6 +93,11 @@ TEST_F(TextFileTest, SizeAndLineLimits) {
         {"50,001 bytes in one line", Repeat('q', 50001), 2, -1},
         {"4096 lines", lines4096, 0, 4095},
         {"4097 lines", lines4097, 3, -1},
+        // A NUL before the end of the data: no text, and a save would cut it.
+        {"stray NUL", std::string("a\0b\r\nc\r\n", 8), 6, -1},
+        {"NUL first", std::string("\0abc\r\n", 6), 6, -1},
+        {"NUL on the last line", lines4096.substr(0, 3000) + std::string("x\0", 2), 6, -1},
+        {"binary", AllBytes(), 6, -1},
     };
     for (const Case& c : cases) {
         WriteHostFile(Host("big.txt"), c.disk);
@@ -118,7 +139,7 @@ TEST_F(TextFileTest, HeapExhaustionDuringLoad) {
 TEST_F(TextFileTest, ErrorTexts) {
     const char* texts[] = {"no error", "file open failure", "file too large",
                            "maximum lines exceeded", "heap memory allocation failed",
-                           "unidentified error", "unidentified error", "unidentified error"};
+                           "unidentified error", "file contains NUL bytes", "unidentified error"};
     for (SHORT code = 0; code < 8; ++code) EXPECT_STREQ(ErrorText(code), texts[code]) << code;
     EXPECT_STREQ(ErrorText(-1), "unidentified error");
 }
