@@ -43,17 +43,19 @@ MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
+        case DID_OK: {
             WinQueryDlgItemText(hwnd, IDE_FIND, CCHSEARCH, szSearch);
             if (szSearch[0] == '\0')
                 return 0;
-            if (FindText(szSearch, curLine, curCol)) {
-                WinDismissDlg(hwnd, ScrollToCursor());
+            SHORT line = curLine, col = curCol;
+            if (FindText(szSearch, line, col)) {
+                WinDismissDlg(hwnd, ShowCursorAt(line, col));
             } else {
                 WinMessageBox(HWND_DESKTOP, hwnd, "String not found", szAppName, 0, MB_EDITOR_INFO);
                 WinDismissDlg(hwnd, FALSE);
             }
             return 0;
+        }
         case DID_CANCEL:
             WinDismissDlg(hwnd, FALSE);
             return 0;
@@ -82,15 +84,7 @@ MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
             SHORT line = ParseLineNumber(szNumber);
             if (line <= 0)
                 return 0;
-            curLine = line - 1 < lastLine ? SHORT(line - 1) : lastLine;
-            // The target line is centred, within the scroll limits.
-            topLine = SHORT(curLine - VisibleLines() / 2);
-            if (topLine < 0)
-                topLine = 0;
-            if (topLine > maxTopLine)
-                topLine = maxTopLine;
-            leftCol = 0;
-            curCol = 0;
+            CentreLine(SHORT(line - 1));
             WinDismissDlg(hwnd, TRUE);
             return 0;
         }
