@@ -134,7 +134,10 @@ void ResetView() {
 // ---- Moving the cursor and the view ----------------------------------------
 
 LONG LimitChange(LONG change, SHORT pos, SHORT maxPos) {
-    return std::max<LONG>(std::min<LONG>(change, maxPos - pos), -pos);
+    // Lines deleted near the end may leave pos beyond maxPos; going further
+    // then stops where it is instead of going back.
+    if (change > 0) return std::min<LONG>(change, std::max(maxPos - pos, 0));
+    return std::max<LONG>(change, -pos);
 }
 
 void MoveViewAndCursor(LONG lines, LONG columns) {
