@@ -175,7 +175,7 @@ TEST_F(HeadlessHost, ClicksArriveInWindowCoordinates) {
 }
 
 TEST_F(HeadlessHost, TimersFireOnlyWhenTheTestMovesTheClock) {
-    ULONG start = WinGetCurrentTime(hab);
+    ULONG start = host::Ticks();
     ASSERT_NE(WinStartTimer(hab, hwnd, 7, 100), 0);
     HeadlessRunUntilIdle();
     EXPECT_TRUE(got.empty());
@@ -187,7 +187,7 @@ TEST_F(HeadlessHost, TimersFireOnlyWhenTheTestMovesTheClock) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].msg, WM_TIMER);
     EXPECT_EQ(got[0].fs, 7);
-    EXPECT_EQ(WinGetCurrentTime(hab) - start, 100u);
+    EXPECT_EQ(host::Ticks() - start, 100u);
 }
 
 TEST_F(HeadlessHost, ScriptStepsRunWhenTheProgramWaitsAndItsEndIsReported) {

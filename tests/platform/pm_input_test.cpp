@@ -3,6 +3,7 @@
 // double clicks, capture, the wheel, and input refused by disabled windows.
 #include <functional>
 
+#include "pm/window_table.h"
 #include "pm_recorder.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(Input, WinTranslateAccelRewritesOnlyMatchingPresses) {
     EXPECT_FALSE(WinTranslateAccel(hab, client, haccel, &up));
     EXPECT_EQ(up.msg, WM_CHAR);
     ASSERT_TRUE(WinDestroyAccelTable(haccel));
-    EXPECT_EQ(WinQueryAccelTable(hab, frame), NULLHANDLE);
+    EXPECT_EQ(pm::Lookup(frame)->accel, NULLHANDLE);   // the frame no longer holds it
     EXPECT_FALSE(WinDestroyAccelTable(haccel));
     QMSG again{client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F2), 0, {0, 0}};
     EXPECT_FALSE(WinTranslateAccel(hab, client, haccel, &again));
