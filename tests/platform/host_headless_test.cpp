@@ -2,6 +2,7 @@
 // them, scripts, the virtual clock, records of title, alarms and message
 // boxes, PNG snapshots, and reading text back from the screen.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -304,21 +305,17 @@ TEST_F(HeadlessHost, SavePngWritesTheScreensPixels) {
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(Be32(png, 16), static_cast<uint32_t>(kDeskCx));
     EXPECT_EQ(Be32(png, 20), static_cast<uint32_t>(kDeskCy));
-    // Undo the stored deflate blocks and find the lower left pixel.
-    size_t idat = png.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    size_t pos = idat + 4 + 2;
-    std::string raw;
-    for (;;) {
-        bool last = png[pos] & 1;
-        size_t n = uint8_t(png[pos + 1]) | (size_t(uint8_t(png[pos + 2])) << 8);
-        raw += png.substr(pos + 5, n);
-        pos += 5 + n;
-        if (last) break;
-    }
-    size_t rowBytes = 1 + 3 * kDeskCx;
+    // Read the pixels back as an image viewer would, and find the lower left one.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> raw(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, raw.data(), 0, nullptr), 0) << image.message;
+    size_t rowBytes = 3 * kDeskCx;
     ASSERT_EQ(raw.size(), rowBytes * kDeskCy);
-    size_t lowerLeft = (kDeskCy - 1) * rowBytes + 1;
+    size_t lowerLeft = (kDeskCy - 1) * rowBytes;
     EXPECT_EQ(uint8_t(raw[lowerLeft]), 0x12);
     EXPECT_EQ(uint8_t(raw[lowerLeft + 1]), 0x34);
     EXPECT_EQ(uint8_t(raw[lowerLeft + 2]), 0x56);
