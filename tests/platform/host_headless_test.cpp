@@ -17,6 +17,8 @@
 #include "pm_gpi.h"
 #include "pm_win.h"
 
+#include "../case_name.h"
+
 namespace {
 
 constexpr LONG kDeskCx = 400, kDeskCy = 300;
@@ -121,7 +123,7 @@ struct KeyCase {
 
 constexpr USHORT kKindMask = KC_CHAR | KC_VIRTUALKEY | KC_SHIFT | KC_CTRL | KC_ALT | KC_KEYUP;
 
-TEST_F(HeadlessHost, EachKeystrokeIsOnePressAndOneReleaseWithTheDesignedFlags) {
+std::vector<KeyCase> KeyCases() {
     const KeyCase cases[] = {
         {"letter", [] { HeadlessText("a"); }, {{WM_CHAR, KC_CHAR, 'a', 0, 0, 0}}},
         {"capital", [] { HeadlessText("A"); }, {{WM_CHAR, KC_CHAR | KC_SHIFT, 'A', 0, 0, 0}}},
@@ -137,20 +139,27 @@ TEST_F(HeadlessHost, EachKeystrokeIsOnePressAndOneReleaseWithTheDesignedFlags) {
         {"ctrl letter", [] { HeadlessCtrl('s'); }, {{WM_CHAR, KC_CTRL, 's', 0, 0, 0}}},
         {"shift ctrl", [] { HeadlessChar('F', KC_CTRL); }, {{WM_CHAR, KC_CTRL | KC_SHIFT, 'F', 0, 0, 0}}},
     };
-    for (const KeyCase& c : cases) {
-        got.clear();
-        c.type();
-        HeadlessRunUntilIdle();
-        ASSERT_EQ(got.size(), 2 * c.presses.size()) << c.what;
-        const Got& press = got[0];
-        const Got& release = got[1];
-        EXPECT_EQ(press.fs & kKindMask, c.presses[0].fs) << c.what;
-        EXPECT_EQ(press.ch, c.presses[0].ch) << c.what;
-        EXPECT_EQ(press.vk, c.presses[0].vk) << c.what;
-        EXPECT_EQ(release.fs & kKindMask, c.presses[0].fs | KC_KEYUP) << c.what;
-        EXPECT_EQ(release.ch, press.ch) << c.what;
-    }
+    return {std::begin(cases), std::end(cases)};
 }
+
+class HeadlessKeystroke : public HeadlessHost, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(HeadlessKeystroke, IsOnePressAndOneReleaseWithTheDesignedFlags) {
+    const KeyCase& c = GetParam();
+    got.clear();
+    c.type();
+    HeadlessRunUntilIdle();
+    ASSERT_EQ(got.size(), 2 * c.presses.size());
+    const Got& press = got[0];
+    const Got& release = got[1];
+    EXPECT_EQ(press.fs & kKindMask, c.presses[0].fs);
+    EXPECT_EQ(press.ch, c.presses[0].ch);
+    EXPECT_EQ(press.vk, c.presses[0].vk);
+    EXPECT_EQ(release.fs & kKindMask, c.presses[0].fs | KC_KEYUP);
+    EXPECT_EQ(release.ch, press.ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeadlessKeystroke, ::testing::ValuesIn(KeyCases()), NameFromWhat());
 
 TEST_F(HeadlessHost, TextTypesEveryByteOnce) {
     HeadlessText("ab\tc");
