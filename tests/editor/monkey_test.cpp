@@ -28,14 +28,6 @@ std::vector<std::string> StartLines() {
     return lines;
 }
 
-RECTL DesktopRect(HWND hwnd) {
-    RECTL rcl;
-    WinQueryWindowRect(hwnd, &rcl);
-    POINTL ptl = {0, 0};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
-    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
-}
-
 // The way the last action asked the view to go, in lines and in columns:
 // 1 towards the end, -1 back, 0 when it asked for no scroll. A scroll
 // request never moves the view the other way, wherever the view stands.
@@ -209,6 +201,17 @@ struct Monkey {
     size_t boxes = 0;
 };
 
+// After each action: the view went the way the action asked, or stayed.
+void CheckDirection(Monkey& m) {
+    if (m.failed) return;
+    std::string wrongWay = DirectionDifference(m.topBefore, m.leftBefore);
+    if (wrongWay.empty()) return;
+    std::ostringstream s;
+    for (const auto& n : m.log) s << n << ' ';
+    ADD_FAILURE() << "after " << m.total << " actions: " << wrongWay << "\n  last actions: " << s.str();
+    m.failed = true;
+}
+
 class MonkeyTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(MonkeyTest, ScreenAndStoreFollowRandomUse) {
@@ -234,15 +237,7 @@ TEST_P(MonkeyTest, ScreenAndStoreFollowRandomUse) {
     Script script;
     for (int i = 0; i < kActions; i++) {
         script.push_back([weights, i, check] {
-            if (!m.failed) {
-                std::string wrongWay = DirectionDifference(m.topBefore, m.leftBefore);
-                if (!wrongWay.empty()) {
-                    std::ostringstream s;
-                    for (const auto& n : m.log) s << n << ' ';
-                    ADD_FAILURE() << "after " << m.total << " actions: " << wrongWay << "\n  last actions: " << s.str();
-                    m.failed = true;
-                }
-            }
+            CheckDirection(m);
             asked = Direction{};
             // A question (Ctrl+N on a changed document) is answered No.
             if (MessageCount() > m.boxes) {

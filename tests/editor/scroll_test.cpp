@@ -215,14 +215,6 @@ TEST_F(EditorTest, ResizeKeepsCursorInView) {
     });
 }
 
-RECTL DesktopRect(HWND hwnd) {
-    RECTL rcl;
-    WinQueryWindowRect(hwnd, &rcl);
-    POINTL ptl = {0, 0};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
-    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
-}
-
 // The scroll bars by mouse and the wheel move the view and drag the cursor
 // along. A notch of the wheel is three lines, as the host reports it.
 struct MouseScroll {
