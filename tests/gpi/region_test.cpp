@@ -36,7 +36,9 @@ TEST(Rectangles, IntersectAndUnionFollowTheExclusiveEdges) {
     for (const RectCase& c : kRectCases) {
         RECTL out = gpi::RectIntersect(c.a, c.b);
         EXPECT_EQ(!gpi::RectEmpty(out), c.meets);
-        if (c.meets) EXPECT_TRUE(SameRect(out, c.intersection));
+        if (c.meets) {
+            EXPECT_TRUE(SameRect(out, c.intersection));
+        }
         out = gpi::RectUnion(c.a, c.b);
         EXPECT_TRUE(SameRect(out, c.unionBox)) << out.xLeft << "," << out.yBottom << "," << out.xRight << "," << out.yTop;
     }
