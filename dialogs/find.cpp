@@ -26,33 +26,22 @@ SHORT ParseLineNumber(PCSZ psz) {
     return fNegative ? 0 : SHORT(value);
 }
 
-}  // namespace
-
-MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+// What Find and Go to Line share: OK is enabled exactly while the field holds
+// something; OK reads the field into the buffer and hands it to onOk, which
+// dismisses the dialog or leaves it open; Cancel dismisses with FALSE.
+MRESULT FieldDialog(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, USHORT idField, CHAR* pszField, LONG cchField,
+                    void (*onOk)(HWND hwnd, PCSZ pszField)) {
     switch (msg) {
-    case WM_INITDLG:
-        WinSetDlgItemText(hwnd, IDE_FIND, szSearch);
-        // Setting an empty text changes nothing, so enable by hand too.
-        WinEnableControl(hwnd, DID_OK, szSearch[0] != '\0');
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
-
     case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == IDE_FIND && SHORT2FROMMP(mp1) == EN_CHANGE)
-            EnableOkWhenFilled(hwnd, IDE_FIND);
+        if (SHORT1FROMMP(mp1) == idField && SHORT2FROMMP(mp1) == EN_CHANGE)
+            EnableOkWhenFilled(hwnd, idField);
         return 0;
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
-            WinQueryDlgItemText(hwnd, IDE_FIND, CCHSEARCH, szSearch);
-            if (szSearch[0] == '\0')
-                return 0;
-            if (FindText(szSearch, curLine, curCol)) {
-                WinDismissDlg(hwnd, ScrollToCursor());
-            } else {
-                WinMessageBox(HWND_DESKTOP, hwnd, "String not found", szAppName, 0, MB_EDITOR_INFO);
-                WinDismissDlg(hwnd, FALSE);
-            }
+            WinQueryDlgItemText(hwnd, idField, cchField, pszField);
+            onOk(hwnd, pszField);
             return 0;
         case DID_CANCEL:
             WinDismissDlg(hwnd, FALSE);
@@ -63,42 +52,44 @@ MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
 
+void FindFromCursor(HWND hwnd, PCSZ pszSearch) {
+    if (pszSearch[0] == '\0')
+        return;
+    SHORT line = curLine, col = curCol;
+    if (FindText(pszSearch, line, col)) {
+        WinDismissDlg(hwnd, ShowCursorAt(line, col));
+    } else {
+        WinMessageBox(HWND_DESKTOP, hwnd, "String not found", szAppName, 0, MB_EDITOR_INFO);
+        WinDismissDlg(hwnd, FALSE);
+    }
+}
+
+CHAR szLineNumber[33];
+
+void GoToLineNumber(HWND hwnd, PCSZ pszNumber) {
+    SHORT line = ParseLineNumber(pszNumber);
+    if (line <= 0)
+        return;
+    CentreLine(SHORT(line - 1));
+    WinDismissDlg(hwnd, TRUE);
+}
+
+}  // namespace
+
+MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) {
+        WinSetDlgItemText(hwnd, IDE_FIND, szSearch);
+        // Setting an empty text changes nothing, so enable by hand too.
+        WinEnableControl(hwnd, DID_OK, szSearch[0] != '\0');
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_FIND, szSearch, CCHSEARCH, FindFromCursor);
+}
+
 MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-    switch (msg) {
-    case WM_INITDLG:
+    if (msg == WM_INITDLG) {
         WinEnableControl(hwnd, DID_OK, FALSE);
         return 0;
-
-    case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == IDE_GOTO && SHORT2FROMMP(mp1) == EN_CHANGE)
-            EnableOkWhenFilled(hwnd, IDE_GOTO);
-        return 0;
-
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case DID_OK: {
-            CHAR szNumber[33];
-            WinQueryDlgItemText(hwnd, IDE_GOTO, sizeof szNumber, szNumber);
-            SHORT line = ParseLineNumber(szNumber);
-            if (line <= 0)
-                return 0;
-            curLine = line - 1 < lastLine ? SHORT(line - 1) : lastLine;
-            // The target line is centred, within the scroll limits.
-            topLine = SHORT(curLine - VisibleLines() / 2);
-            if (topLine < 0)
-                topLine = 0;
-            if (topLine > maxTopLine)
-                topLine = maxTopLine;
-            leftCol = 0;
-            curCol = 0;
-            WinDismissDlg(hwnd, TRUE);
-            return 0;
-        }
-        case DID_CANCEL:
-            WinDismissDlg(hwnd, FALSE);
-            return 0;
-        }
-        return 0;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_GOTO, szLineNumber, sizeof szLineNumber, GoToLineNumber);
 }

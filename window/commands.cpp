@@ -64,11 +64,12 @@ static void SaveFileCommand(HWND hwnd) {
 static void FindNext() {
     // Nothing was searched for yet, so there is nothing to find again.
     if (szSearch[0] == '\0') return;
-    if (!FindText(szSearch, curLine, curCol)) {
+    SHORT line = curLine, col = curCol;
+    if (!FindText(szSearch, line, col)) {
         ShowInfo("String not found");
         return;
     }
-    if (ScrollToCursor()) RefreshView();
+    if (ShowCursorAt(line, col)) RefreshView();
     PlaceCaret();
 }
 

@@ -9,6 +9,7 @@
 
 #include "pm.h"
 #include "store/store.h"
+#include "window/view.h"
 
 // ============================================================================
 // 1. Identifiers
@@ -127,15 +128,7 @@ BOOL AskToSaveChanges(HWND hwndOwner);
 // ---- wndproc.cpp ------------------------------------------------------------
 MRESULT EXPENTRY WNDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-// ---- view.cpp -----------------------------------------------------------------
-SHORT   VisibleLines();     // whole rows in the window
-SHORT   VisibleColumns();   // whole columns in the window
-MRESULT OnCreate(HWND hwnd);
-MRESULT OnSize(HWND hwnd, MPARAM mp2);
-MRESULT OnSetFocus(HWND hwnd, MPARAM mp2);
-void    PlaceCaret();
-void    UpdateVScrollRange();
-void    ResetView();
+// ---- view.cpp: window/view.h ---------------------------------------------------
 
 // ---- paint.cpp --------------------------------------------------------------
 MRESULT OnPaint(HWND hwnd);
@@ -145,7 +138,6 @@ void    InvalidateFromCursorRow();
 // ---- scroll.cpp -------------------------------------------------------------
 MRESULT OnVScroll(HWND hwnd, MPARAM mp2);
 MRESULT OnHScroll(HWND hwnd, MPARAM mp2);
-BOOL    ScrollToCursor();
 void    RefreshView();
 
 // ---- keys.cpp -----------------------------------------------------------------

@@ -105,13 +105,13 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
             PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, SHORT(n - w + 1));
         else if (n < leftCol)
             PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, n);
-        curCol = n;
-        break;
+        MoveCursor(curLine, n);
+        return TRUE;
     }
     case VK_HOME:
         if (leftCol != 0) PerformScroll(hwnd, WM_HSCROLL, SB_SLIDERPOSITION, 0);
-        curCol = 0;
-        break;
+        MoveCursor(curLine, 0);
+        return TRUE;
     // The edge tests also catch a cursor that stands beyond the edge (End on
     // a full line puts it one column past the last one that can be shown).
     case VK_LEFT:
@@ -119,30 +119,30 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
             PerformScroll(hwnd, WM_HSCROLL, SB_LINELEFT);
             return TRUE;
         }
-        curCol--;
-        break;
+        MoveCursor(curLine, SHORT(curCol - 1));
+        return TRUE;
     case VK_UP:
         if (curLine <= topLine) {
             PerformScroll(hwnd, WM_VSCROLL, SB_LINEUP);
             return TRUE;
         }
-        curLine--;
-        break;
+        MoveCursor(SHORT(curLine - 1), curCol);
+        return TRUE;
     case VK_RIGHT:
         if (curCol >= leftCol + w - 1) {
             PerformScroll(hwnd, WM_HSCROLL, SB_LINERIGHT);
             return TRUE;
         }
-        curCol++;
-        break;
+        MoveCursor(curLine, SHORT(curCol + 1));
+        return TRUE;
     case VK_DOWN:
         if (curLine >= lastLine) return TRUE;
         if (curLine >= topLine + v - 1) {
             PerformScroll(hwnd, WM_VSCROLL, SB_LINEDOWN);
             return TRUE;
         }
-        curLine++;
-        break;
+        MoveCursor(SHORT(curLine + 1), curCol);
+        return TRUE;
     case VK_DELETE:
         fDirty = TRUE;
         SelectEditLine(curLine);
@@ -159,6 +159,4 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
     default:
         return FALSE;
     }
-    PlaceCaret();
-    return TRUE;
 }

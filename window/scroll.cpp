@@ -1,6 +1,6 @@
-// Scrolling. The cursor moves with the view, so it keeps its cell in the
+// Scrolling by the scroll bars and on behalf of the keys. The cursor moves
+// with the view (window/view.cpp has the limits), so it keeps its cell in the
 // window; at the limits of the document the view, and so the cursor, stay.
-#include <algorithm>
 #include <cstdlib>
 
 #include "window/editor.h"
@@ -17,8 +17,19 @@ static void ScrollCells(HWND hwnd, LONG dx, LONG dy, LONG cells, SHORT visible) 
     WinUpdateWindow(hwnd);
 }
 
-static LONG LimitChange(LONG change, SHORT pos, SHORT maxPos) {
-    return std::max<LONG>(std::min<LONG>(change, maxPos - pos), -pos);
+// Moves view and cursor by a limited change of lines or of columns, then the
+// pixels, the slider and the caret.
+static void ScrollView(HWND hwnd, LONG lines, LONG columns) {
+    MoveViewAndCursor(lines, columns);
+    if (lines != 0) {
+        ScrollCells(hwnd, 0, lines * cyChar, lines, VisibleLines());
+        WinSendMsg(hwndVScroll, SBM_SETPOS, MPFROMSHORT(topLine), MPVOID);
+    } else {
+        ScrollCells(hwnd, -columns * cxChar, 0, columns, VisibleColumns());
+        WinSendMsg(hwndHScroll, SBM_SETPOS, MPFROMSHORT(leftCol), MPVOID);
+    }
+    PlaceCaret();
+    WinShowCursor(hwnd, TRUE);
 }
 
 MRESULT OnVScroll(HWND hwnd, MPARAM mp2) {
@@ -34,12 +45,7 @@ MRESULT OnVScroll(HWND hwnd, MPARAM mp2) {
     change = LimitChange(change, topLine, maxTopLine);
     if (change == 0) return 0;
 
-    topLine = SHORT(topLine + change);
-    curLine = SHORT(curLine + change);
-    ScrollCells(hwnd, 0, change * cyChar, change, VisibleLines());
-    WinSendMsg(hwndVScroll, SBM_SETPOS, MPFROMSHORT(topLine), MPVOID);
-    PlaceCaret();
-    WinShowCursor(hwnd, TRUE);
+    ScrollView(hwnd, change, 0);
     return 0;
 }
 
@@ -57,27 +63,8 @@ MRESULT OnHScroll(HWND hwnd, MPARAM mp2) {
     change = LimitChange(change, leftCol, maxLeftCol);
     if (change == 0) return 0;
 
-    leftCol = SHORT(leftCol + change);
-    curCol = SHORT(curCol + change);
-    ScrollCells(hwnd, -change * cxChar, 0, change, VisibleColumns());
-    WinSendMsg(hwndHScroll, SBM_SETPOS, MPFROMSHORT(leftCol), MPVOID);
-    PlaceCaret();
-    WinShowCursor(hwnd, TRUE);
+    ScrollView(hwnd, 0, change);
     return 0;
-}
-
-BOOL ScrollToCursor() {
-    BOOL fMoved = FALSE;
-    SHORT v = VisibleLines(), w = VisibleColumns();
-    if (curLine < topLine || curLine >= topLine + v) {
-        topLine = SHORT(std::min<LONG>(std::max(curLine - v / 2, 0), maxTopLine));
-        fMoved = TRUE;
-    }
-    if (curCol < leftCol || curCol >= leftCol + w) {
-        leftCol = SHORT(std::min<LONG>(std::max(curCol - w / 2, 0), maxLeftCol));
-        fMoved = TRUE;
-    }
-    return fMoved;
 }
 
 void RefreshView() {

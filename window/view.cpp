@@ -1,5 +1,6 @@
-// Font metrics, the view geometry and the caret. The view is a grid of
-// cxChar by cyChar cells; row 0 is at the top of the window.
+// Font metrics, the view geometry, the caret, and the rules that move the
+// cursor and the view. The view is a grid of cxChar by cyChar cells; row 0
+// is at the top of the window.
 #include <algorithm>
 #include <iterator>
 
@@ -128,4 +129,59 @@ void ResetView() {
     SetScrollBar(hwndHScroll, 0, maxLeftCol);
     if (HasFocus(hwndClient)) PlaceCaret();
     WinInvalidateRect(hwndClient, nullptr, FALSE);
+}
+
+// ---- Moving the cursor and the view ----------------------------------------
+
+LONG LimitChange(LONG change, SHORT pos, SHORT maxPos) {
+    // Lines deleted near the end may leave pos beyond maxPos; going further
+    // then stops where it is instead of going back.
+    if (change > 0) return std::min<LONG>(change, std::max(maxPos - pos, 0));
+    return std::max<LONG>(change, -pos);
+}
+
+void MoveViewAndCursor(LONG lines, LONG columns) {
+    topLine = SHORT(topLine + lines);
+    curLine = SHORT(curLine + lines);
+    leftCol = SHORT(leftCol + columns);
+    curCol = SHORT(curCol + columns);
+}
+
+void MoveCursor(SHORT line, SHORT col) {
+    curLine = line;
+    curCol = col;
+    PlaceCaret();
+}
+
+// The first line or column that puts `at` in the middle of `visible` ones,
+// within the scroll limits.
+static SHORT CentredStart(SHORT at, SHORT visible, SHORT maxStart) {
+    return SHORT(std::min<LONG>(std::max(at - visible / 2, 0), maxStart));
+}
+
+BOOL ScrollToCursor() {
+    BOOL fMoved = FALSE;
+    SHORT v = VisibleLines(), w = VisibleColumns();
+    if (curLine < topLine || curLine >= topLine + v) {
+        topLine = CentredStart(curLine, v, maxTopLine);
+        fMoved = TRUE;
+    }
+    if (curCol < leftCol || curCol >= leftCol + w) {
+        leftCol = CentredStart(curCol, w, maxLeftCol);
+        fMoved = TRUE;
+    }
+    return fMoved;
+}
+
+BOOL ShowCursorAt(SHORT line, SHORT col) {
+    curLine = line;
+    curCol = col;
+    return ScrollToCursor();
+}
+
+void CentreLine(SHORT line) {
+    curLine = std::min(line, lastLine);
+    curCol = 0;
+    leftCol = 0;
+    topLine = CentredStart(curLine, VisibleLines(), maxTopLine);
 }

@@ -195,18 +195,7 @@ void EfOnPaint(HWND hwnd, const EntryState* st) {
         i = end;
     }
     // The border goes on last: it covers a character cut at the right edge.
-    if (WinQueryWindowStyle(hwnd) & ES_MARGIN) {
-        look::DrawBevel(hps, rcl, false, 1);
-        RECTL r2{rcl.xLeft + 1, rcl.yBottom + 1, rcl.xRight - 1, rcl.yTop - 1};
-        RECTL top{r2.xLeft, r2.yTop - 1, r2.xRight, r2.yTop};
-        RECTL left{r2.xLeft, r2.yBottom, r2.xLeft + 1, r2.yTop};
-        RECTL bottom{r2.xLeft, r2.yBottom, r2.xRight, r2.yBottom + 1};
-        RECTL right{r2.xRight - 1, r2.yBottom, r2.xRight, r2.yTop};
-        WinFillRect(hps, &top, SYSCLR_WINDOWFRAME);
-        WinFillRect(hps, &left, SYSCLR_WINDOWFRAME);
-        WinFillRect(hps, &bottom, SYSCLR_BUTTONMIDDLE);
-        WinFillRect(hps, &right, SYSCLR_BUTTONMIDDLE);
-    }
+    if (WinQueryWindowStyle(hwnd) & ES_MARGIN) look::DrawSunkenBorder(hps, rcl);
     WinEndPaint(hps);
 }
 

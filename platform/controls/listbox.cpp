@@ -164,19 +164,6 @@ void LbSelect(HWND hwnd, ListState* st, int index, bool notifySame) {
 // 3. Painting
 // ============================================================================
 
-void LbDrawBorder(HPS hps, const RECTL& rcl) {
-    look::DrawBevel(hps, rcl, false, 1);
-    const RECTL r{rcl.xLeft + 1, rcl.yBottom + 1, rcl.xRight - 1, rcl.yTop - 1};
-    const RECTL top{r.xLeft, r.yTop - 1, r.xRight, r.yTop};
-    const RECTL left{r.xLeft, r.yBottom, r.xLeft + 1, r.yTop};
-    const RECTL bottom{r.xLeft, r.yBottom, r.xRight, r.yBottom + 1};
-    const RECTL right{r.xRight - 1, r.yBottom, r.xRight, r.yTop};
-    WinFillRect(hps, &top, SYSCLR_WINDOWFRAME);
-    WinFillRect(hps, &left, SYSCLR_WINDOWFRAME);
-    WinFillRect(hps, &bottom, SYSCLR_BUTTONMIDDLE);
-    WinFillRect(hps, &right, SYSCLR_BUTTONMIDDLE);
-}
-
 void LbOnPaint(HWND hwnd, const ListState* st) {
     RECTL rclUpdate;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rclUpdate);
@@ -218,7 +205,7 @@ void LbOnPaint(HWND hwnd, const ListState* st) {
         if (r.yBottom >= area.yBottom) look::DrawFocusMark(hps, r);
     }
     // Text can run past the right edge; the border covers it.
-    LbDrawBorder(hps, rcl);
+    look::DrawSunkenBorder(hps, rcl);
     WinEndPaint(hps);
 }
 

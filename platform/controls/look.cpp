@@ -46,6 +46,15 @@ void DrawBevel(HPS hps, const RECTL& rcl, bool raised, LONG width) {
     }
 }
 
+void DrawSunkenBorder(HPS hps, const RECTL& rcl) {
+    DrawBevel(hps, rcl, false, 1);
+    const RECTL r = Inset(rcl, 1);
+    FillBox(hps, r.xLeft, r.yTop - 1, r.xRight, r.yTop, SYSCLR_WINDOWFRAME);
+    FillBox(hps, r.xLeft, r.yBottom, r.xLeft + 1, r.yTop, SYSCLR_WINDOWFRAME);
+    FillBox(hps, r.xLeft, r.yBottom, r.xRight, r.yBottom + 1, SYSCLR_BUTTONMIDDLE);
+    FillBox(hps, r.xRight - 1, r.yBottom, r.xRight, r.yTop, SYSCLR_BUTTONMIDDLE);
+}
+
 void DrawFocusMark(HPS hps, const RECTL& rcl, LONG color) {
     // Every other pixel along the edge, starting at the corners, so the mark
     // reads as dotted.

@@ -10,6 +10,9 @@ namespace look {
 // Raised (buttons, dialog frames) or sunken (entry fields, list boxes) edge of
 // `width` pixels drawn inside the rectangle.
 void DrawBevel(HPS hps, const RECTL& rcl, bool raised, LONG width = 1);
+// The two-pixel sunken border of an entry field and a list box: the bevel,
+// and inside it a dark line on top and left, a mid grey one below and right.
+void DrawSunkenBorder(HPS hps, const RECTL& rcl);
 // A push button: face, edges, text with its mnemonic, the default button's
 // dark outline, the focus mark, and grey text when disabled.
 void DrawPushButton(HPS hps, const RECTL& rcl, PCSZ text, bool pressed, bool isDefault,

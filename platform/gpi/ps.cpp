@@ -1,9 +1,8 @@
 // Presentation spaces and the Gpi* calls that draw through them.
 //
 //  1. The presentation space table
-//  2. Attributes: colours, mixes, position
-//  3. Figures: lines, boxes, pels
-//  4. Text and fonts
+//  2. Attributes: colour, position
+//  3. Text and fonts
 #include "gpi_internal.h"
 
 #include <algorithm>
@@ -25,9 +24,6 @@ struct PresSpace {
     POINTL   origin{0, 0};
     Region   clip;
     LONG     color = CLR_DEFAULT;
-    LONG     backColor = CLR_DEFAULT;
-    LONG     mix = FM_DEFAULT;
-    LONG     backMix = BM_DEFAULT;
     POINTL   pos{0, 0};
     LONG     lcid = LCID_DEFAULT;
     std::array<FontId, kMaxLcidValue + 1> logFonts{};  // by local identifier; 0 unused
@@ -129,55 +125,19 @@ using gpi::PresSpace;
 using gpi::PsFind;
 
 // ============================================================================
-// 2. Attributes: colours, mixes, position
+// 2. Attributes: colour, position
 // ============================================================================
 
-// The foreground default is black, the background default white.
-static constexpr LONG kClrError = -255;
+// The foreground default is black.
 
 static uint32_t GpiForeground(const PresSpace& ps) {
     return ps.color == CLR_DEFAULT ? 0x000000 : gpi::ResolveColor(ps.color);
-}
-static uint32_t GpiBackground(const PresSpace& ps) {
-    return ps.backColor == CLR_DEFAULT ? 0xFFFFFF : gpi::ResolveColor(ps.backColor);
 }
 
 BOOL GpiSetColor(HPS hps, LONG lColor) {
     PresSpace* ps = PsFind(hps);
     if (!ps || !gpi::ColorValid(lColor)) return FALSE;
     ps->color = lColor;
-    return TRUE;
-}
-
-LONG GpiQueryColor(HPS hps) {
-    PresSpace* ps = PsFind(hps);
-    return ps ? ps->color : kClrError;
-}
-
-BOOL GpiSetBackColor(HPS hps, LONG lColor) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps || !gpi::ColorValid(lColor)) return FALSE;
-    ps->backColor = lColor;
-    return TRUE;
-}
-
-BOOL GpiSetMix(HPS hps, LONG lMixMode) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps) return FALSE;
-    switch (lMixMode) {
-        case FM_DEFAULT: case FM_OR: case FM_OVERPAINT: case FM_XOR: case FM_LEAVEALONE: case FM_INVERT:
-            ps->mix = lMixMode;
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
-BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps) return FALSE;
-    if (lMixMode != BM_DEFAULT && lMixMode != BM_OVERPAINT && lMixMode != BM_LEAVEALONE) return FALSE;
-    ps->backMix = lMixMode;
     return TRUE;
 }
 
@@ -188,84 +148,8 @@ BOOL GpiMove(HPS hps, const POINTL* pptl) {
     return TRUE;
 }
 
-BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptl) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps || !pptl) return FALSE;
-    *pptl = ps->pos;
-    return TRUE;
-}
-
 // ============================================================================
-// 3. Figures: lines, boxes, pels
-// ============================================================================
-
-// Fills a desktop rectangle with the PS's foreground in its mix.
-static void GpiMixRect(const PresSpace& ps, const RECTL& r) {
-    switch (ps.mix) {
-        case FM_LEAVEALONE: return;
-        case FM_XOR: case FM_INVERT: gpi::InvertRect(r, ps.clip); return;
-        default: gpi::FillRect(r, GpiForeground(ps), ps.clip); return;
-    }
-}
-
-static void GpiPel(const PresSpace& ps, LONG x, LONG y) {
-    GpiMixRect(ps, RECTL{x, y, x + 1, y + 1});
-}
-
-LONG GpiLine(HPS hps, const POINTL* pptlEndPoint) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps || !pptlEndPoint) return GPI_ERROR;
-    LONG x0 = ps->pos.x + ps->origin.x, y0 = ps->pos.y + ps->origin.y;
-    LONG x1 = pptlEndPoint->x + ps->origin.x, y1 = pptlEndPoint->y + ps->origin.y;
-    if (x0 == x1 || y0 == y1) {
-        // Straight lines, the common case, as one rectangle; both ends drawn.
-        GpiMixRect(*ps, RECTL{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
-    } else {
-        LONG dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
-        LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-        for (;;) {
-            GpiPel(*ps, x0, y0);
-            if (x0 == x1 && y0 == y1) break;
-            LONG e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x0 += sx; }
-            if (e2 <= dx) { err += dx; y0 += sy; }
-        }
-    }
-    ps->pos = *pptlEndPoint;
-    return GPI_OK;
-}
-
-LONG GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG /*lHRound*/, LONG /*lVRound*/) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps || !pptlPoint) return GPI_ERROR;
-    if (lControl != DRO_FILL && lControl != DRO_OUTLINE && lControl != DRO_OUTLINEFILL) return GPI_ERROR;
-    // The box includes both corners.
-    LONG x0 = std::min(ps->pos.x, pptlPoint->x) + ps->origin.x;
-    LONG x1 = std::max(ps->pos.x, pptlPoint->x) + ps->origin.x + 1;
-    LONG y0 = std::min(ps->pos.y, pptlPoint->y) + ps->origin.y;
-    LONG y1 = std::max(ps->pos.y, pptlPoint->y) + ps->origin.y + 1;
-    if (lControl == DRO_OUTLINE) {
-        GpiMixRect(*ps, RECTL{x0, y0, x1, y0 + 1});
-        if (y1 - y0 > 1) GpiMixRect(*ps, RECTL{x0, y1 - 1, x1, y1});
-        if (y1 - y0 > 2) {
-            GpiMixRect(*ps, RECTL{x0, y0 + 1, x0 + 1, y1 - 1});
-            if (x1 - x0 > 1) GpiMixRect(*ps, RECTL{x1 - 1, y0 + 1, x1, y1 - 1});
-        }
-    } else {
-        GpiMixRect(*ps, RECTL{x0, y0, x1, y1});
-    }
-    return GPI_OK;
-}
-
-LONG GpiSetPel(HPS hps, const POINTL* pptl) {
-    PresSpace* ps = PsFind(hps);
-    if (!ps || !pptl) return GPI_ERROR;
-    GpiPel(*ps, pptl->x + ps->origin.x, pptl->y + ps->origin.y);
-    return GPI_OK;
-}
-
-// ============================================================================
-// 4. Text and fonts
+// 3. Text and fonts
 // ============================================================================
 
 static LONG GpiCount(LONG lCount, PCSZ pch) {
@@ -279,39 +163,13 @@ LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
     if (!ps || count < 0) return GPI_ERROR;
     gpi::FontId font = gpi::PsFont(hps);
     LONG x = ps->pos.x + ps->origin.x, y = ps->pos.y + ps->origin.y;
-    if (ps->backMix == BM_OVERPAINT) {
-        LONG cx, cy, desc;
-        gpi::FontCell(font, &cx, &cy, &desc);
-        LONG w = gpi::TextWidth(font, pchString, count);
-        gpi::FillRect(RECTL{x, y - desc, x + w, y - desc + cy}, GpiBackground(*ps), ps->clip);
-    }
-    LONG advance;
-    if (ps->mix == FM_LEAVEALONE)
-        advance = gpi::TextWidth(font, pchString, count);
-    else if (ps->mix == FM_XOR || ps->mix == FM_INVERT)
-        advance = gpi::DrawTextInverted(font, x, y, pchString, count, ps->clip);
-    else
-        advance = gpi::DrawText(font, x, y, pchString, count, GpiForeground(*ps), ps->clip);
-    ps->pos.x += advance;
+    ps->pos.x += gpi::DrawText(font, x, y, pchString, count, GpiForeground(*ps), ps->clip);
     return GPI_OK;
 }
 
 LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG lCount, PCSZ pchString) {
     if (!GpiMove(hps, pptlStart)) return GPI_ERROR;
     return GpiCharString(hps, lCount, pchString);
-}
-
-BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints) {
-    PresSpace* ps = PsFind(hps);
-    LONG count = GpiCount(lCount1, pchString);
-    if (!ps || count < 0 || lCount2 < 0 || (lCount2 > 0 && !aptlPoints)) return FALSE;
-    gpi::FontId font = gpi::PsFont(hps);
-    LONG cx, cy, desc;
-    gpi::FontCell(font, &cx, &cy, &desc);
-    LONG w = gpi::TextWidth(font, pchString, count);
-    const POINTL box[TXTBOX_COUNT] = {{0, cy - desc}, {0, -desc}, {w, cy - desc}, {w, -desc}, {w, 0}};
-    for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];
-    return TRUE;
 }
 
 BOOL GpiLoadFonts(HAB /*hab*/, PCSZ pszFilename) {
@@ -370,18 +228,5 @@ BOOL GpiSetCharSet(HPS hps, LONG llcid) {
     if (llcid != LCID_DEFAULT && (llcid < 1 || llcid > gpi::kMaxLcidValue || ps->logFonts[llcid] == 0))
         return FALSE;
     ps->lcid = llcid;
-    return TRUE;
-}
-
-LONG GpiQueryCharSet(HPS hps) {
-    PresSpace* ps = PsFind(hps);
-    return ps ? ps->lcid : GPI_ERROR;
-}
-
-BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
-    if (!PsFind(hps) || !pfmMetrics || lMetricsLength <= 0) return FALSE;
-    FONTMETRICS fm;
-    gpi::QueryMetrics(gpi::PsFont(hps), &fm);
-    std::memcpy(pfmMetrics, &fm, std::min<LONG>(lMetricsLength, sizeof(FONTMETRICS)));
     return TRUE;
 }

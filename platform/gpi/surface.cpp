@@ -116,29 +116,28 @@ uint32_t ResolveColor(LONG color) {
 
 static RECTL SurfBounds(const Surface& s) { return RECTL{0, 0, s.cx, s.cy}; }
 
-void FillRect(const RECTL& r, uint32_t rgb, const Region& clip) {
+// Calls rowOp(row, xLeft, xRight) for each row of the rectangle's parts
+// that lie on the surface and inside the clip.
+template <typename RowOp>
+static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
     Surface& s = Desktop();
     RECTL area = RectIntersect(r, SurfBounds(s));
     if (RectEmpty(area)) return;
     for (const RECTL& c : clip.Rects()) {
         RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) std::fill(s.Row(y) + i.xLeft, s.Row(y) + i.xRight, rgb);
+        for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y), i.xLeft, i.xRight);
     }
 }
 
+void FillRect(const RECTL& r, uint32_t rgb, const Region& clip) {
+    ForEachClippedRow(r, clip, [rgb](uint32_t* row, LONG x0, LONG x1) { std::fill(row + x0, row + x1, rgb); });
+}
+
 void InvertRect(const RECTL& r, const Region& clip) {
-    Surface& s = Desktop();
-    RECTL area = RectIntersect(r, SurfBounds(s));
-    if (RectEmpty(area)) return;
-    for (const RECTL& c : clip.Rects()) {
-        RECTL i = RectIntersect(area, c);
-        if (RectEmpty(i)) continue;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) {
-            uint32_t* p = s.Row(y);
-            for (LONG x = i.xLeft; x < i.xRight; ++x) p[x] ^= 0xFFFFFF;
-        }
-    }
+    ForEachClippedRow(r, clip, [](uint32_t* row, LONG x0, LONG x1) {
+        for (LONG x = x0; x < x1; ++x) row[x] ^= 0xFFFFFF;
+    });
 }
 
 void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {

@@ -26,14 +26,6 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
     return TRUE;
 }
 
-BOOL WinInvertRect(HPS hps, const RECTL* prcl) {
-    RECTL r;
-    const Region* clip;
-    if (!WtTarget(hps, prcl, &r, &clip)) return FALSE;
-    gpi::InvertRect(r, *clip);
-    return TRUE;
-}
-
 // ---- WinDrawText ------------------------------------------------------------
 
 namespace {

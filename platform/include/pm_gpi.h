@@ -48,22 +48,7 @@
 // A colour given as 0x00RRGGBB; GpiSetColor and friends accept it too.
 #define RGB_COLOR(r,g,b) ((LONG)(0x01000000L | ((LONG)(r) << 16) | ((LONG)(g) << 8) | (LONG)(b)))
 
-// ---- Mixes and figures ------------------------------------------------------
-#define FM_DEFAULT   0
-#define FM_OR        1
-#define FM_OVERPAINT 2
-#define FM_XOR       4
-#define FM_LEAVEALONE 5
-#define FM_INVERT    10
-
-#define BM_DEFAULT   0
-#define BM_OVERPAINT 2
-#define BM_LEAVEALONE 5
-
-#define DRO_FILL        1
-#define DRO_OUTLINE     2
-#define DRO_OUTLINEFILL 3
-
+// ---- Results ----------------------------------------------------------------
 #define GPI_ERROR 0L
 #define GPI_OK    1L
 #define GPI_ALTERROR (-1L)
@@ -164,18 +149,9 @@ typedef STR8* PSTR8;
 
 // ---- Calls ------------------------------------------------------------------
 BOOL  GpiSetColor(HPS hps, LONG lColor);
-LONG  GpiQueryColor(HPS hps);
-BOOL  GpiSetBackColor(HPS hps, LONG lColor);
-BOOL  GpiSetMix(HPS hps, LONG lMixMode);
-BOOL  GpiSetBackMix(HPS hps, LONG lMixMode);
 BOOL  GpiMove(HPS hps, const POINTL* pptl);
-BOOL  GpiQueryCurrentPosition(HPS hps, PPOINTL pptl);
-LONG  GpiLine(HPS hps, const POINTL* pptlEndPoint);
-LONG  GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
-LONG  GpiSetPel(HPS hps, const POINTL* pptl);
 LONG  GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
 LONG  GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG lCount, PCSZ pchString);
-BOOL  GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
 
 BOOL  GpiLoadFonts(HAB hab, PCSZ pszFilename);
 LONG  GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
@@ -183,13 +159,3 @@ LONG  GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts
 LONG  GpiCreateLogFont(HPS hps, const STR8* pName, LONG lLcid, const FATTRS* pfatAttrs);
 BOOL  GpiDeleteSetId(HPS hps, LONG lLcid);
 BOOL  GpiSetCharSet(HPS hps, LONG llcid);
-LONG  GpiQueryCharSet(HPS hps);
-BOOL  GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
-
-// GpiQueryTextBox point order
-#define TXTBOX_TOPLEFT     0
-#define TXTBOX_BOTTOMLEFT  1
-#define TXTBOX_TOPRIGHT    2
-#define TXTBOX_BOTTOMRIGHT 3
-#define TXTBOX_CONCAT      4
-#define TXTBOX_COUNT       5

@@ -655,7 +655,6 @@ BOOL   WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, 
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 BOOL   WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-ULONG  WinGetCurrentTime(HAB hab);
 LONG   WinQuerySysValue(HWND hwndDesktop, SHORT iSysValue);
 BOOL   WinAlarm(HWND hwndDesktop, USHORT rgfType);
 
@@ -675,16 +674,11 @@ BOOL   WinDestroyWindow(HWND hwnd);
 BOOL   WinIsWindow(HAB hab, HWND hwnd);
 HWND   WinWindowFromID(HWND hwndParent, USHORT id);
 HWND   WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock);
-USHORT WinQueryWindowUShort(HWND hwnd, SHORT index);
-BOOL   WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us);
-ULONG  WinQueryWindowULong(HWND hwnd, SHORT index);
-BOOL   WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul);
 PVOID  WinQueryWindowPtr(HWND hwnd, SHORT index);
 BOOL   WinSetWindowPtr(HWND hwnd, SHORT index, PVOID p);
 ULONG  WinQueryWindowStyle(HWND hwnd);  // WS_* and class-specific style bits
 BOOL   WinSetWindowStyle(HWND hwnd, ULONG flStyle);
 USHORT WinQueryWindowID(HWND hwnd);
-PFNWP  WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 BOOL   WinSetWindowText(HWND hwnd, PCSZ pszText);
@@ -699,8 +693,6 @@ BOOL   WinIsWindowVisible(HWND hwnd);
 BOOL   WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL   WinIsWindowEnabled(HWND hwnd);
 BOOL   WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHORT cwpt);
-HWND   WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL fLock);
-BOOL   WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 
 BOOL   WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 HWND   WinQueryFocus(HWND hwndDesktop, BOOL fLock);
@@ -721,20 +713,10 @@ BOOL   WinUpdateWindow(HWND hwnd);
 SHORT  WinScrollWindow(HWND hwnd, SHORT dx, SHORT dy, const RECTL* prclScroll, const RECTL* prclClip,
                        HRGN hrgnUpdate, PRECTL prclUpdate, USHORT fs);
 BOOL   WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
-BOOL   WinInvertRect(HPS hps, const RECTL* prcl);
 SHORT  WinDrawText(HPS hps, SHORT cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack, USHORT rgfCmd);
 BOOL   WinDrawBorder(HPS hps, const RECTL* prcl, SHORT cx, SHORT cy, LONG clrFore, LONG clrBack, USHORT rgfCmd);
 
 // ---- Rectangles -------------------------------------------------------------
-BOOL   WinSetRect(HAB hab, PRECTL prcl, SHORT xLeft, SHORT yBottom, SHORT xRight, SHORT yTop);
-BOOL   WinSetRectEmpty(HAB hab, PRECTL prcl);
-BOOL   WinCopyRect(HAB hab, PRECTL prclDst, const RECTL* prclSrc);
-BOOL   WinIsRectEmpty(HAB hab, const RECTL* prcl);
-BOOL   WinEqualRect(HAB hab, const RECTL* prcl1, const RECTL* prcl2);
-BOOL   WinIntersectRect(HAB hab, PRECTL prclDst, const RECTL* prcl1, const RECTL* prcl2);
-BOOL   WinUnionRect(HAB hab, PRECTL prclDst, const RECTL* prcl1, const RECTL* prcl2);
-BOOL   WinOffsetRect(HAB hab, PRECTL prcl, SHORT cx, SHORT cy);
-BOOL   WinInflateRect(HAB hab, PRECTL prcl, SHORT cx, SHORT cy);
 BOOL   WinPtInRect(HAB hab, const RECTL* prcl, const POINTL* pptl);
 
 // ---- Caret ------------------------------------------------------------------
@@ -745,7 +727,6 @@ BOOL   WinDestroyCursor(HWND hwnd);
 // ---- Accelerators and menus -------------------------------------------------
 HACCEL WinLoadAccelTable(HAB hab, HMODULE hmod, USHORT idAccelTable);
 BOOL   WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
-HACCEL WinQueryAccelTable(HAB hab, HWND hwndFrame);
 BOOL   WinTranslateAccel(HAB hab, HWND hwnd, HACCEL haccel, PQMSG pqmsg);
 BOOL   WinDestroyAccelTable(HACCEL haccel);
 HWND   WinLoadMenu(HWND hwndFrame, HMODULE hmod, USHORT idMenu);

@@ -108,10 +108,6 @@ BOOL WinSetAccelTable(HAB /*hab*/, HACCEL haccel, HWND hwndFrame) {
     return TRUE;
 }
 
-HACCEL WinQueryAccelTable(HAB /*hab*/, HWND hwndFrame) {
-    return pm::QueryAccel(hwndFrame);
-}
-
 BOOL WinTranslateAccel(HAB /*hab*/, HWND hwnd, HACCEL haccel, PQMSG pqmsg) {
     pm::Table* t = pm::Find(haccel);
     if (!t || !pqmsg || pqmsg->msg != WM_CHAR) return FALSE;

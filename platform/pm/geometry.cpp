@@ -1,5 +1,5 @@
 // Where windows are and whether they can be seen or used: origins, rectangles,
-// hit testing, WinQueryWindowRect/Pos, WinMapWindowPoints, WinWindowFromPoint.
+// hit testing, WinQueryWindowRect/Pos, WinMapWindowPoints.
 #include "window_table.h"
 
 namespace pm {
@@ -113,28 +113,5 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHORT cwpt) 
         prgptl[i].x += a.x - b.x;
         prgptl[i].y += a.y - b.y;
     }
-    return TRUE;
-}
-
-HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren, BOOL /*fLock*/) {
-    pm::Window* w = pm::Lookup(hwnd ? hwnd : HWND_DESKTOP);
-    if (!w || !pptl) return NULLHANDLE;
-    if (pptl->x < 0 || pptl->y < 0 || pptl->x >= w->cx || pptl->y >= w->cy) return NULLHANDLE;
-    if (fChildren) {
-        HWND hit = pm::WindowAt(w, pptl->x, pptl->y);
-        return hit ? hit : w->hwnd;
-    }
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-        pm::Window* c = pm::Lookup(*it);
-        if (c && (c->style & WS_VISIBLE) && pptl->x >= c->x && pptl->x < c->x + c->cx &&
-            pptl->y >= c->y && pptl->y < c->y + c->cy)
-            return c->hwnd;
-    }
-    return w->hwnd;
-}
-
-BOOL WinQueryPointerPos(HWND /*hwndDesktop*/, PPOINTL pptl) {
-    if (!pptl || !pm::S().initialized) return FALSE;
-    *pptl = pm::S().pointer;
     return TRUE;
 }

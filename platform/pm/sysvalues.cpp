@@ -1,4 +1,4 @@
-// System values, the clock and the alarm.
+// System values and the alarm.
 #include "window_table.h"
 
 namespace pm {
@@ -29,10 +29,6 @@ LONG SysValue(SHORT index) {
 
 LONG WinQuerySysValue(HWND /*hwndDesktop*/, SHORT iSysValue) {
     return pm::SysValue(iSysValue);
-}
-
-ULONG WinGetCurrentTime(HAB /*hab*/) {
-    return host::Ticks();
 }
 
 BOOL WinAlarm(HWND /*hwndDesktop*/, USHORT rgfType) {

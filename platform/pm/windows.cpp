@@ -182,11 +182,3 @@ USHORT WinQueryWindowID(HWND hwnd) {
     pm::Window* w = pm::Lookup(hwnd);
     return w ? w->id : 0;
 }
-
-PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
-    pm::Window* w = pm::Lookup(hwnd);
-    if (!w || !pfnwp || pm::IsRoot(w)) return nullptr;
-    PFNWP old = w->proc;
-    w->proc = pfnwp;
-    return old;
-}

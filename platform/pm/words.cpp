@@ -24,24 +24,6 @@ bool WriteWord(HWND hwnd, SHORT index, T value) {
 
 }  // namespace
 
-USHORT WinQueryWindowUShort(HWND hwnd, SHORT index) {
-    USHORT v = 0;
-    return ReadWord(hwnd, index, &v) ? v : 0;
-}
-
-BOOL WinSetWindowUShort(HWND hwnd, SHORT index, USHORT us) {
-    return WriteWord(hwnd, index, us) ? TRUE : FALSE;
-}
-
-ULONG WinQueryWindowULong(HWND hwnd, SHORT index) {
-    ULONG v = 0;
-    return ReadWord(hwnd, index, &v) ? v : 0;
-}
-
-BOOL WinSetWindowULong(HWND hwnd, SHORT index, ULONG ul) {
-    return WriteWord(hwnd, index, ul) ? TRUE : FALSE;
-}
-
 PVOID WinQueryWindowPtr(HWND hwnd, SHORT index) {
     PVOID p = nullptr;
     return ReadWord(hwnd, index, &p) ? p : nullptr;

@@ -69,13 +69,15 @@ Cell CourierCell() {
     return Cell{fm.lAveCharWidth, fm.lMaxBaselineExt};
 }
 
-RECTL ClientOnDesktop() {
+RECTL DesktopRect(HWND hwnd) {
     RECTL rcl;
-    WinQueryWindowRect(hwndClient, &rcl);
+    WinQueryWindowRect(hwnd, &rcl);
     POINTL ptl = {0, 0};
-    WinMapWindowPoints(hwndClient, HWND_DESKTOP, &ptl, 1);
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
     return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
 }
+
+RECTL ClientOnDesktop() { return DesktopRect(hwndClient); }
 
 int ScreenColumns() {
     RECTL r = ClientOnDesktop();

@@ -38,7 +38,8 @@ struct Cell {
 };
 Cell CourierCell();
 
-// The client window's lower left corner on the desktop and its size.
+// A window's rectangle on the desktop; the client window's.
+RECTL DesktopRect(HWND hwnd);
 RECTL ClientOnDesktop();
 
 // The text of a row of the client window (0 at the top), `count` cells from

@@ -28,13 +28,13 @@ std::vector<std::string> StartLines() {
     return lines;
 }
 
-RECTL DesktopRect(HWND hwnd) {
-    RECTL rcl;
-    WinQueryWindowRect(hwnd, &rcl);
-    POINTL ptl = {0, 0};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
-    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
-}
+// The way the last action asked the view to go, in lines and in columns:
+// 1 towards the end, -1 back, 0 when it asked for no scroll. A scroll
+// request never moves the view the other way, wherever the view stands.
+struct Direction {
+    int lines = 0, columns = 0;
+};
+Direction asked;
 
 // A click at (x, y) of the bar, only when the bar is there to be clicked.
 void ClickBar(HWND hwnd, std::mt19937& rng, int where) {
@@ -48,6 +48,10 @@ void ClickBar(HWND hwnd, std::mt19937& rng, int where) {
     if (where == 0) at = 2;                      // the arrow at the low end
     else if (where == 1) at = len - 3;           // the arrow at the high end
     else at = LONG(rng() % ULONG(len));          // anywhere, mostly the page areas
+    // Down is the low end, right the high end.
+    int way = where == 0 ? 1 : where == 1 ? -1 : 0;
+    if (vertical) asked.lines = way;
+    else asked.columns = -way;
     if (vertical) HeadlessClick((r.xLeft + r.xRight) / 2, r.yBottom + at);
     else HeadlessClick(r.xLeft + at, (r.yBottom + r.yTop) / 2);
 }
@@ -74,19 +78,23 @@ const Action actions[] = {
     {5, "delete", [](std::mt19937&) { HeadlessKey(VK_DELETE); }},
     {2, "f9", [](std::mt19937&) { HeadlessKey(VK_F9); }},
     {2, "insert", [](std::mt19937&) { HeadlessKey(VK_INSERT); }},
-    {6, "left", [](std::mt19937&) { HeadlessKey(VK_LEFT); }},
-    {6, "right", [](std::mt19937&) { HeadlessKey(VK_RIGHT); }},
-    {6, "up", [](std::mt19937&) { HeadlessKey(VK_UP); }},
-    {6, "down", [](std::mt19937&) { HeadlessKey(VK_DOWN); }},
+    {6, "left", [](std::mt19937&) { HeadlessKey(VK_LEFT); asked.columns = -1; }},
+    {6, "right", [](std::mt19937&) { HeadlessKey(VK_RIGHT); asked.columns = 1; }},
+    {6, "up", [](std::mt19937&) { HeadlessKey(VK_UP); asked.lines = -1; }},
+    {6, "down", [](std::mt19937&) { HeadlessKey(VK_DOWN); asked.lines = 1; }},
     {3, "home", [](std::mt19937&) { HeadlessKey(VK_HOME); }},
     {5, "end", [](std::mt19937&) { HeadlessKey(VK_END); }},
-    {2, "pageup", [](std::mt19937&) { HeadlessKey(VK_PAGEUP); }},
-    {2, "pagedown", [](std::mt19937&) { HeadlessKey(VK_PAGEDOWN); }},
+    {2, "pageup", [](std::mt19937&) { HeadlessKey(VK_PAGEUP); asked.lines = -1; }},
+    {2, "pagedown", [](std::mt19937&) { HeadlessKey(VK_PAGEDOWN); asked.lines = 1; }},
     {1, "ctrl+n", [](std::mt19937&) { HeadlessCtrl('n'); }},
     {4, "wheel", [](std::mt19937& rng) {
          RECTL r = ClientOnDesktop();
          if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
-         HeadlessWheel((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2, rng() % 2 ? 3 : -3, rng() % 3 == 0);
+         // A notch up (3) scrolls back, a notch down (-3) on.
+         int notch = rng() % 2 ? 3 : -3;
+         bool sideways = rng() % 3 == 0;
+         HeadlessWheel((r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2, notch, sideways);
+         (sideways ? asked.columns : asked.lines) = notch > 0 ? -1 : 1;
      }},
     {6, "vbar", [](std::mt19937& rng) { ClickBar(hwndVScroll, rng, int(rng() % 4)); }},
     {6, "hbar", [](std::mt19937& rng) { ClickBar(hwndHScroll, rng, int(rng() % 4)); }},
@@ -125,6 +133,16 @@ const Action actions[] = {
     if (PmQueryHeapBlockCount(hHeap) != ULONG(lastLine))
         return ::testing::AssertionFailure() << PmQueryHeapBlockCount(hHeap) << " blocks for " << lastLine << " stored lines";
     return ::testing::AssertionSuccess();
+}
+
+// A view that went against the way the last action asked; "" when it did not.
+std::string DirectionDifference(SHORT topBefore, SHORT leftBefore) {
+    std::string moved = "view moved from " + std::to_string(topBefore) + "," + std::to_string(leftBefore) + " to " +
+                        std::to_string(topLine) + "," + std::to_string(leftCol);
+    if (asked.lines * (topLine - topBefore) < 0) return moved + " against a request to scroll lines " + std::to_string(asked.lines);
+    if (asked.columns * (leftCol - leftBefore) < 0)
+        return moved + " against a request to scroll columns " + std::to_string(asked.columns);
+    return "";
 }
 
 // What the user sees against the document; the first difference, or "".
@@ -177,10 +195,22 @@ std::string ScreenDifference() {
 struct Monkey {
     std::mt19937 rng;
     int total = 0;
+    SHORT topBefore = 0, leftBefore = 0;   // the view before the last action
     std::vector<std::string> log;   // the last batch's actions
     bool failed = false;
     size_t boxes = 0;
 };
+
+// After each action: the view went the way the action asked, or stayed.
+void CheckDirection(Monkey& m) {
+    if (m.failed) return;
+    std::string wrongWay = DirectionDifference(m.topBefore, m.leftBefore);
+    if (wrongWay.empty()) return;
+    std::ostringstream s;
+    for (const auto& n : m.log) s << n << ' ';
+    ADD_FAILURE() << "after " << m.total << " actions: " << wrongWay << "\n  last actions: " << s.str();
+    m.failed = true;
+}
 
 class MonkeyTest : public EditorTest, public ::testing::WithParamInterface<unsigned> {};
 
@@ -207,6 +237,8 @@ TEST_P(MonkeyTest, ScreenAndStoreFollowRandomUse) {
     Script script;
     for (int i = 0; i < kActions; i++) {
         script.push_back([weights, i, check] {
+            CheckDirection(m);
+            asked = Direction{};
             // A question (Ctrl+N on a changed document) is answered No.
             if (MessageCount() > m.boxes) {
                 m.boxes = MessageCount();
@@ -227,6 +259,8 @@ TEST_P(MonkeyTest, ScreenAndStoreFollowRandomUse) {
             const Action* a = actions;
             while (pick >= a->weight) pick -= a++->weight;
             m.log.push_back(a->name);
+            m.topBefore = topLine;
+            m.leftBefore = leftCol;
             a->act(m.rng);
             m.total++;
         });

@@ -215,14 +215,6 @@ TEST_F(EditorTest, ResizeKeepsCursorInView) {
     });
 }
 
-RECTL DesktopRect(HWND hwnd) {
-    RECTL rcl;
-    WinQueryWindowRect(hwnd, &rcl);
-    POINTL ptl = {0, 0};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &ptl, 1);
-    return RECTL{ptl.x, ptl.y, ptl.x + rcl.xRight, ptl.y + rcl.yTop};
-}
-
 // The scroll bars by mouse and the wheel move the view and drag the cursor
 // along. A notch of the wheel is three lines, as the host reports it.
 struct MouseScroll {
@@ -425,5 +417,69 @@ TEST_F(EditorTest, WindowWithoutWholeRow) {
         [] { AnswerNo(); },
     });
 }
+
+// Deleting lines near the end leaves the view below the last page. A request
+// to scroll further down then leaves view and cursor where they are; one to
+// scroll up still moves up.
+struct BelowLastPage {
+    const char* name;
+    Step act;
+    int linesUp;   // how far the view and the cursor move up
+};
+
+const BelowLastPage belowLastPage[] = {
+    {"PageDown", [] { Keys(VK_PAGEDOWN); }, 0},
+    {"BarDownArrow", [] { RECTL r = DesktopRect(hwndVScroll); ClickAt((r.xLeft + r.xRight) / 2, r.yBottom + 2); }, 0},
+    {"WheelDown", [] { RECTL r = ClientOnDesktop(); HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3); }, 0},
+    {"BarUpArrow", [] { RECTL r = DesktopRect(hwndVScroll); ClickAt((r.xLeft + r.xRight) / 2, r.yTop - 3); }, 1},
+    {"PageUp", [] { Keys(VK_PAGEUP); }, -1},   // a whole page
+};
+
+void PrintTo(const BelowLastPage& c, std::ostream* os) { *os << c.name; }
+
+class BelowLastPageTest : public EditorTest, public ::testing::WithParamInterface<BelowLastPage> {};
+
+View deleted;
+std::string topRow;
+
+TEST_P(BelowLastPageTest, ScrollKeepsItsDirection) {
+    WriteFile("n.txt", CrLf(NumberedLines(60, 20)));
+    int code = Run({"n.txt"}, Script{
+        [] {
+            ASSERT_GT(V(), 10);
+            ASSERT_LT(V(), 55);
+            Keys(VK_PAGEDOWN, 60 / V() + 1);
+            Keys(VK_F9, 5);
+        },
+        [] {
+            ASSERT_EQ(maxTopLine, 55 - V());
+            ASSERT_EQ(topLine, 60 - V());
+            deleted = View{topLine, curLine, leftCol, curCol};
+            topRow = ScreenRow(0);
+            GetParam().act();
+        },
+        [] {
+            int up = GetParam().linesUp < 0 ? V() : GetParam().linesUp;
+            View expected = deleted;
+            expected.topLine -= up;
+            expected.curLine -= up;
+            EXPECT_EQ((View{topLine, curLine, leftCol, curCol}), expected);
+            if (up == 0) {
+                EXPECT_EQ(ScreenRow(0), topRow);
+            }
+            SHORT line = -1, col = -1;
+            EXPECT_TRUE(CaretCell(&line, &col));
+            EXPECT_EQ(line, curLine);
+            EXPECT_EQ(col, curCol);
+            ExpectScreenShowsDocument();
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, BelowLastPageTest, ::testing::ValuesIn(belowLastPage),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(DrawTest, ClipRegionWithAHoleKeepsTheHoleUntouched) {
               "###..###\n"
               "###..###\n"
               "########\n");
-    WinInvertRect(hps_, &all);
+    gpi::InvertRect(all, clip);   // as the caret inverts
     EXPECT_EQ(Picture(),
               "........\n"
               "........\n"
@@ -76,8 +76,11 @@ TEST_F(DrawTest, ScrollMovesPixelsAndWritesOnlyInsideTheClip) {
     for (LONG x = 0; x < 4; ++x) EXPECT_EQ(s.At(x, 0), static_cast<uint32_t>(x + 2));
 }
 
-TEST_F(DrawTest, ColoursOfThePaletteAndTheLook) {
-    struct { LONG color; uint32_t rgb; } cases[] = {
+// Colours of the palette and the look, by their number and the pixel they give.
+struct ColourCase { LONG color; uint32_t rgb; };
+
+std::vector<ColourCase> ColourCases() {
+    const ColourCase cases[] = {
         {CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000}, {CLR_BACKGROUND, 0xFFFFFF},
         {CLR_BLUE, 0x0000FF}, {CLR_RED, 0xFF0000}, {CLR_DARKGRAY, 0x808080}, {CLR_PALEGRAY, 0xC0C0C0},
         {SYSCLR_WINDOW, 0xFFFFFF}, {SYSCLR_WINDOWTEXT, 0x000000}, {SYSCLR_DIALOGBACKGROUND, 0xC0C0C0},
@@ -85,17 +88,27 @@ TEST_F(DrawTest, ColoursOfThePaletteAndTheLook) {
         {SYSCLR_BUTTONDARK, 0x808080}, {SYSCLR_BUTTONLIGHT, 0xFFFFFF},
         {RGB_COLOR(0x12, 0x34, 0x56), 0x123456}, {RGB_COLOR(0, 0, 0), 0x000000},
     };
-    for (auto c : cases) {
-        EXPECT_EQ(gpi::ResolveColor(c.color), c.rgb) << c.color;
-        RECTL r{0, 0, 1, 1};
-        ASSERT_EQ(WinFillRect(hps_, &r, c.color), TRUE);
-        EXPECT_EQ(Px(0, 0), c.rgb);
-    }
+    return {std::begin(cases), std::end(cases)};
+}
+
+class ColourTest : public DrawTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourTest, FillsWithItsPixel) {
+    const ColourCase& c = GetParam();
+    EXPECT_EQ(gpi::ResolveColor(c.color), c.rgb) << c.color;
+    RECTL r{0, 0, 1, 1};
+    ASSERT_EQ(WinFillRect(hps_, &r, c.color), TRUE);
+    EXPECT_EQ(Px(0, 0), c.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(PaletteAndLook, ColourTest, ::testing::ValuesIn(ColourCases()));
+
+TEST_F(DrawTest, UnknownColoursAreRefused) {
     RECTL r{0, 0, 1, 1};
     EXPECT_EQ(WinFillRect(hps_, &r, 77), FALSE);  // no such colour
     EXPECT_EQ(GpiSetColor(hps_, 77), FALSE);
     EXPECT_EQ(GpiSetColor(hps_, CLR_RED), TRUE);
-    EXPECT_EQ(GpiQueryColor(hps_), CLR_RED);
+    EXPECT_EQ(gpi::PsColor(hps_), CLR_RED);
 }
 
 TEST_F(DrawTest, BlendRoundsLikeExactArithmetic) {
@@ -109,29 +122,6 @@ TEST_F(DrawTest, BlendRoundsLikeExactArithmetic) {
                     EXPECT_EQ((got >> shift) & 0xFF, want) << std::hex << bg << " " << fg << " " << a;
                 }
             }
-}
-
-TEST_F(DrawTest, LinesAndBoxesIncludeBothEnds) {
-    UseDesktop(6, 5);
-    POINTL from{1, 1}, to{4, 1};
-    GpiSetColor(hps_, CLR_BLACK);
-    GpiMove(hps_, &from);
-    GpiLine(hps_, &to);
-    POINTL at;
-    GpiQueryCurrentPosition(hps_, &at);
-    EXPECT_EQ(at.x, 4);
-    POINTL corner{1, 3}, far{4, 4};
-    GpiMove(hps_, &corner);
-    GpiBox(hps_, DRO_OUTLINE, &far, 0, 0);
-    EXPECT_EQ(Picture(),
-              ".####.\n"
-              ".####.\n"
-              "......\n"
-              ".####.\n"
-              "......\n");
-    POINTL pel{0, 0};
-    GpiSetPel(hps_, &pel);
-    EXPECT_EQ(Px(0, 0), kBlack);
 }
 
 TEST_F(DrawTest, BordersDrawInsideTheRectangle) {

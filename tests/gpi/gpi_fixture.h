@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gpi.h"
+#include "gpi_internal.h"
 #include "pm_gpi.h"
 #include "pm_win.h"
 

@@ -34,18 +34,18 @@ bool SameRect(const RECTL& a, const RECTL& b) {
 
 TEST(Rectangles, IntersectAndUnionFollowTheExclusiveEdges) {
     for (const RectCase& c : kRectCases) {
-        RECTL out;
-        EXPECT_EQ(WinIntersectRect(0, &out, &c.a, &c.b), c.meets ? TRUE : FALSE);
-        if (c.meets) EXPECT_TRUE(SameRect(out, c.intersection));
-        else EXPECT_TRUE(WinIsRectEmpty(0, &out));
-        ASSERT_EQ(WinUnionRect(0, &out, &c.a, &c.b), TRUE);
+        RECTL out = gpi::RectIntersect(c.a, c.b);
+        EXPECT_EQ(!gpi::RectEmpty(out), c.meets);
+        if (c.meets) {
+            EXPECT_TRUE(SameRect(out, c.intersection));
+        }
+        out = gpi::RectUnion(c.a, c.b);
         EXPECT_TRUE(SameRect(out, c.unionBox)) << out.xLeft << "," << out.yBottom << "," << out.xRight << "," << out.yTop;
     }
 }
 
 TEST(Rectangles, PointInsideIncludesLeftAndBottomOnly) {
-    RECTL r;
-    WinSetRect(0, &r, 10, 20, 30, 40);
+    RECTL r{10, 20, 30, 40};
     struct { LONG x, y; BOOL inside; } points[] = {
         {10, 20, TRUE}, {29, 39, TRUE}, {30, 20, FALSE}, {10, 40, FALSE}, {9, 25, FALSE}, {15, 19, FALSE},
     };
@@ -55,17 +55,9 @@ TEST(Rectangles, PointInsideIncludesLeftAndBottomOnly) {
     }
 }
 
-TEST(Rectangles, OffsetInflateEqualAndNullArguments) {
-    RECTL r{1, 2, 3, 4}, e{0, 0, 0, 0}, other{7, 7, 7, 9};
-    WinOffsetRect(0, &r, 10, -2);
-    EXPECT_TRUE(SameRect(r, RECTL{11, 0, 13, 2}));
-    WinInflateRect(0, &r, 1, 2);
-    EXPECT_TRUE(SameRect(r, RECTL{10, -2, 14, 4}));
-    EXPECT_EQ(WinEqualRect(0, &e, &other), TRUE);  // all empty rectangles are equal
-    EXPECT_EQ(WinEqualRect(0, &r, &other), FALSE);
-    EXPECT_EQ(WinIntersectRect(0, nullptr, &r, &r), FALSE);
+TEST(Rectangles, OffsetAndNullArguments) {
+    EXPECT_TRUE(SameRect(gpi::RectOffset(RECTL{1, 2, 3, 4}, 10, -2), RECTL{11, 0, 13, 2}));
     EXPECT_EQ(WinPtInRect(0, nullptr, nullptr), FALSE);
-    EXPECT_EQ(WinIsRectEmpty(0, nullptr), TRUE);
 }
 
 // ---- Regions against a bitmap -----------------------------------------------

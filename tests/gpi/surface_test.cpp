@@ -127,22 +127,24 @@ const ResizeCase kResizes[] = {
     {"ToNothing", true, 0, 0, false, ""},
 };
 
-TEST_F(LentSurfaceTest, ResizeKeepsWhatOverlaps) {
-    for (const ResizeCase& c : kResizes) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (!c.startLent) declinedCx = 6;
-        s_.Resize(6, 4, kFill);
-        ASSERT_EQ(s_.lent != nullptr, c.startLent);
-        MarkAll();
-        declinedCx = c.endLent ? -1 : 8;
-        s_.Resize(c.cx, c.cy, kFill);
-        EXPECT_EQ(s_.lent != nullptr, c.endLent);
-        EXPECT_EQ(s_.storage.empty(), c.endLent || c.cx == 0);
-        EXPECT_EQ(Picture(), c.picture);
-        EXPECT_EQ(PadsTouched(), 0);
-    }
+class LentSurfaceResizeTest : public LentSurfaceTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(LentSurfaceResizeTest, KeepsWhatOverlaps) {
+    const ResizeCase& c = GetParam();
+    if (!c.startLent) declinedCx = 6;
+    s_.Resize(6, 4, kFill);
+    ASSERT_EQ(s_.lent != nullptr, c.startLent);
+    MarkAll();
+    declinedCx = c.endLent ? -1 : 8;
+    s_.Resize(c.cx, c.cy, kFill);
+    EXPECT_EQ(s_.lent != nullptr, c.endLent);
+    EXPECT_EQ(s_.storage.empty(), c.endLent || c.cx == 0);
+    EXPECT_EQ(Picture(), c.picture);
+    EXPECT_EQ(PadsTouched(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Resize, LentSurfaceResizeTest, ::testing::ValuesIn(kResizes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LentSurfaceTest, KeepMovesThePixelsIntoOwnStorage) {
     s_.Resize(5, 4, kFill);

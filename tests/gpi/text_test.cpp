@@ -173,23 +173,18 @@ TEST_F(TextTest, CharStringIsClippedToThePresentationSpace) {
     ASSERT_EQ(GpiCharStringAt(hps_, &at, 8, "WWWWWWWW"), GPI_OK);
     EXPECT_EQ(InkedOutside(leftHalf), 0);
     EXPECT_GT(Inked(RECTL{0, 0, cx, cy}), 0);
-    POINTL pos;
-    GpiQueryCurrentPosition(hps_, &pos);
-    EXPECT_EQ(pos.x, 7 * cx);
-    EXPECT_EQ(pos.y, fm.lMaxDescender);
 }
 
 TEST_F(TextTest, DefaultFontIsTheProportionalSystemFont) {
-    POINTL box[TXTBOX_COUNT];
-    ASSERT_EQ(GpiQueryTextBox(hps_, 4, "iiii", TXTBOX_COUNT, box), TRUE);
-    LONG narrow = box[TXTBOX_CONCAT].x;
-    GpiQueryTextBox(hps_, 4, "MMMM", TXTBOX_COUNT, box);
-    EXPECT_LT(narrow, box[TXTBOX_CONCAT].x);
-    EXPECT_GT(box[TXTBOX_TOPLEFT].y, 0);
-    EXPECT_LT(box[TXTBOX_BOTTOMLEFT].y, 0);
-    EXPECT_EQ(GpiQueryCharSet(hps_), LCID_DEFAULT);
+    const gpi::FontId font = gpi::PsFont(hps_);
+    EXPECT_EQ(font, gpi::SystemFont());
+    EXPECT_LT(gpi::TextWidth(font, "iiii", 4), gpi::TextWidth(font, "MMMM", 4));
+    LONG cx, cy, desc;
+    gpi::FontCell(font, &cx, &cy, &desc);
+    EXPECT_GT(cy - desc, 0);   // ink above the baseline
+    EXPECT_GT(desc, 0);        // and below it
     FONTMETRICS fm;
-    ASSERT_EQ(GpiQueryFontMetrics(hps_, sizeof fm, &fm), TRUE);
+    gpi::QueryMetrics(font, &fm);
     EXPECT_FALSE(fm.fsType & FM_TYPE_FIXED);
     EXPECT_GE(fm.lMaxBaselineExt, 12);
     EXPECT_LE(fm.lMaxBaselineExt, 20);
@@ -207,10 +202,10 @@ TEST_F(TextTest, LogicalFontsAreCheckedAndFallBackByPitch) {
     EXPECT_EQ(GpiCreateLogFont(hps_, nullptr, 5, &fat), FONT_DEFAULT);
     ASSERT_EQ(GpiSetCharSet(hps_, 5), TRUE);
     FONTMETRICS fm;
-    GpiQueryFontMetrics(hps_, sizeof fm, &fm);
+    gpi::QueryMetrics(gpi::PsFont(hps_), &fm);
     EXPECT_TRUE(fm.fsType & FM_TYPE_FIXED);
     EXPECT_EQ(GpiDeleteSetId(hps_, 5), TRUE);
-    EXPECT_EQ(GpiQueryCharSet(hps_), LCID_DEFAULT);
+    EXPECT_EQ(gpi::PsFont(hps_), gpi::SystemFont());   // back to the default set
 }
 
 // ---- WinDrawText ------------------------------------------------------------
@@ -311,10 +306,8 @@ TEST_F(TextTest, WithoutHostFontsAFixedPitchFallbackKeepsCellsNonZero) {
     c = DrawInMiddleCell(fm, 0xDB);
     EXPECT_EQ(Inked(c), fm.lAveCharWidth * fm.lMaxBaselineExt);
     // Dialogs still get text with a width.
-    POINTL box[TXTBOX_COUNT];
     GpiSetCharSet(hps_, LCID_DEFAULT);
-    GpiQueryTextBox(hps_, 2, "OK", TXTBOX_COUNT, box);
-    EXPECT_GT(box[TXTBOX_CONCAT].x, 0);
+    EXPECT_GT(gpi::TextWidth(gpi::PsFont(hps_), "OK", 2), 0);
     gpi::ResetFonts(true);
 }
 

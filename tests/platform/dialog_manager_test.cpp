@@ -127,32 +127,42 @@ TEST_F(DialogManager, StartAndEndFollowTheMessageSequence) {
     EXPECT_FALSE(WinIsWindow(hab, hwndDlg));
 }
 
-TEST_F(DialogManager, FocusGoesWhereTheTemplateOrTheProcedureSays) {
-    struct Case {
-        USHORT dialog;
-        bool procedureSetsFocus;   // WM_INITDLG moves it to Cancel and answers TRUE
-        USHORT expectedFocus;
-    };
-    const Case cases[] = {
+// Where the focus starts in a dialog.
+struct FocusCase {
+    USHORT dialog;
+    bool procedureSetsFocus;   // WM_INITDLG moves it to Cancel and answers TRUE
+    USHORT expectedFocus;
+};
+
+std::vector<FocusCase> FocusCases() {
+    const FocusCase cases[] = {
         {DLG_NAME, false, ID_NAME},        // the first tab stop
         {DLG_NAMEFOCUS, false, ID_OTHER},  // the template's choice
         {DLG_NAME, true, DID_CANCEL},      // the procedure's
         {DLG_NOTAB, false, DID_OK},        // no tab stop: the first control that can be used
     };
-    for (const Case& c : cases) {
-        DialogHook() = [&](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* mr) {
-            if (msg != WM_INITDLG || !c.procedureSetsFocus) return false;
-            WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_CANCEL));
-            *mr = TRUE;
-            return true;
-        };
-        HWND hwndDlg = Load(c.dialog);
-        ASSERT_NE(hwndDlg, NULLHANDLE);
-        EXPECT_EQ(FocusId(), c.expectedFocus) << "dialog " << c.dialog;
-        WinDestroyWindow(hwndDlg);
-        WinSetFocus(HWND_DESKTOP, hwndOwner);
-    }
+    return {std::begin(cases), std::end(cases)};
 }
+
+class DialogFocus : public DialogManager, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(DialogFocus, GoesWhereTheTemplateOrTheProcedureSays) {
+    const FocusCase& c = GetParam();
+    DialogHook() = [&](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT* mr) {
+        if (msg != WM_INITDLG || !c.procedureSetsFocus) return false;
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_CANCEL));
+        *mr = TRUE;
+        return true;
+    };
+    HWND hwndDlg = Load(c.dialog);
+    ASSERT_NE(hwndDlg, NULLHANDLE);
+    EXPECT_EQ(FocusId(), c.expectedFocus) << "dialog " << c.dialog;
+    WinDestroyWindow(hwndDlg);
+    WinSetFocus(HWND_DESKTOP, hwndOwner);
+}
+
+// First tab stop, the template's choice, the procedure's, no tab stop.
+INSTANTIATE_TEST_SUITE_P(Focus, DialogFocus, ::testing::ValuesIn(FocusCases()));
 
 TEST_F(DialogManager, TheFirstEntryFieldHasItsTextSelected) {
     DialogHook() = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {
@@ -440,26 +450,33 @@ TEST_F(DialogManager, TheOwnersRepaintDoesNotDrawOverTheDialog) {
     EXPECT_TRUE(HeadlessFindText("Cancel"));
 }
 
-TEST_F(DialogManager, StaticTextIsAlignedAsItsStyleSays) {
+// Static texts of one dialog, each in its alignment.
+struct AlignCase {
+    USHORT id;
+    const char* text;
+    int align;  // -1 left, 0 centre, 1 right
+};
+
+const AlignCase kAlignCases[] = {{11, "Leftward", -1}, {12, "Centred", 0}, {13, "Rightward", 1}};
+
+class StaticTextAlign : public DialogManager, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(StaticTextAlign, IsAsItsStyleSays) {
+    const AlignCase& c = GetParam();
     HWND hwndDlg = Load(DLG_TEXTS);
-    struct Case {
-        USHORT id;
-        const char* text;
-        int align;  // -1 left, 0 centre, 1 right
-    };
-    const Case cases[] = {{11, "Leftward", -1}, {12, "Centred", 0}, {13, "Rightward", 1}};
-    for (const Case& c : cases) {
-        const RECTL r = DesktopRect(Item(hwndDlg, c.id));
-        LONG x = 0, y = 0;
-        ASSERT_TRUE(HeadlessFindText(c.text, &x, &y)) << c.text;
-        const LONG w = gpi::TextWidth(gpi::SystemFont(), c.text, (LONG)std::strlen(c.text));
-        EXPECT_GT(y, r.yBottom) << c.text;
-        EXPECT_LT(y, r.yTop) << c.text;
-        const LONG expected = c.align < 0 ? r.xLeft : c.align == 0 ? (r.xLeft + r.xRight) / 2 : r.xRight;
-        const LONG got = c.align < 0 ? x : c.align == 0 ? x + w / 2 : x + w;
-        EXPECT_NEAR(got, expected, 2) << c.text;
-    }
+    const RECTL r = DesktopRect(Item(hwndDlg, c.id));
+    LONG x = 0, y = 0;
+    ASSERT_TRUE(HeadlessFindText(c.text, &x, &y));
+    const LONG w = gpi::TextWidth(gpi::SystemFont(), c.text, (LONG)std::strlen(c.text));
+    EXPECT_GT(y, r.yBottom);
+    EXPECT_LT(y, r.yTop);
+    const LONG expected = c.align < 0 ? r.xLeft : c.align == 0 ? (r.xLeft + r.xRight) / 2 : r.xRight;
+    const LONG got = c.align < 0 ? x : c.align == 0 ? x + w / 2 : x + w;
+    EXPECT_NEAR(got, expected, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(StaticText, StaticTextAlign, ::testing::ValuesIn(kAlignCases),
+                         [](const auto& info) { return std::string(info.param.text); });
 
 // ---- Push buttons -----------------------------------------------------------
 

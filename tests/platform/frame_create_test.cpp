@@ -1,6 +1,7 @@
 // The standard window: what the client hears while it is made, where the
 // frame puts its menu bar, scroll bars and client, the host window it stands
 // for, and creation that fails.
+#include "pm/window_table.h"
 #include "stdwindow_fixture.h"
 
 namespace {
@@ -194,7 +195,7 @@ TEST_F(StdWindowTest, ClosingTheHostWindowAsksTheClientAndEndsTheLoop) {
 
 TEST_F(StdWindowTest, AcceleratorTableComesWithTheFrame) {
     CreateMain();
-    EXPECT_NE(WinQueryAccelTable(hab, hwndFrame), NULLHANDLE);
+    EXPECT_NE(pm::Lookup(hwndFrame)->accel, NULLHANDLE);
     HeadlessKey(VK_F5);
     HeadlessRunUntilIdle();
     const auto commands = fixture::Only(WM_COMMAND);

@@ -2,6 +2,7 @@
 // them, scripts, the virtual clock, records of title, alarms and message
 // boxes, PNG snapshots, and reading text back from the screen.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "host/host.h"
 #include "pm_gpi.h"
 #include "pm_win.h"
+
+#include "../case_name.h"
 
 namespace {
 
@@ -120,7 +123,7 @@ struct KeyCase {
 
 constexpr USHORT kKindMask = KC_CHAR | KC_VIRTUALKEY | KC_SHIFT | KC_CTRL | KC_ALT | KC_KEYUP;
 
-TEST_F(HeadlessHost, EachKeystrokeIsOnePressAndOneReleaseWithTheDesignedFlags) {
+std::vector<KeyCase> KeyCases() {
     const KeyCase cases[] = {
         {"letter", [] { HeadlessText("a"); }, {{WM_CHAR, KC_CHAR, 'a', 0, 0, 0}}},
         {"capital", [] { HeadlessText("A"); }, {{WM_CHAR, KC_CHAR | KC_SHIFT, 'A', 0, 0, 0}}},
@@ -136,20 +139,27 @@ TEST_F(HeadlessHost, EachKeystrokeIsOnePressAndOneReleaseWithTheDesignedFlags) {
         {"ctrl letter", [] { HeadlessCtrl('s'); }, {{WM_CHAR, KC_CTRL, 's', 0, 0, 0}}},
         {"shift ctrl", [] { HeadlessChar('F', KC_CTRL); }, {{WM_CHAR, KC_CTRL | KC_SHIFT, 'F', 0, 0, 0}}},
     };
-    for (const KeyCase& c : cases) {
-        got.clear();
-        c.type();
-        HeadlessRunUntilIdle();
-        ASSERT_EQ(got.size(), 2 * c.presses.size()) << c.what;
-        const Got& press = got[0];
-        const Got& release = got[1];
-        EXPECT_EQ(press.fs & kKindMask, c.presses[0].fs) << c.what;
-        EXPECT_EQ(press.ch, c.presses[0].ch) << c.what;
-        EXPECT_EQ(press.vk, c.presses[0].vk) << c.what;
-        EXPECT_EQ(release.fs & kKindMask, c.presses[0].fs | KC_KEYUP) << c.what;
-        EXPECT_EQ(release.ch, press.ch) << c.what;
-    }
+    return {std::begin(cases), std::end(cases)};
 }
+
+class HeadlessKeystroke : public HeadlessHost, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(HeadlessKeystroke, IsOnePressAndOneReleaseWithTheDesignedFlags) {
+    const KeyCase& c = GetParam();
+    got.clear();
+    c.type();
+    HeadlessRunUntilIdle();
+    ASSERT_EQ(got.size(), 2 * c.presses.size());
+    const Got& press = got[0];
+    const Got& release = got[1];
+    EXPECT_EQ(press.fs & kKindMask, c.presses[0].fs);
+    EXPECT_EQ(press.ch, c.presses[0].ch);
+    EXPECT_EQ(press.vk, c.presses[0].vk);
+    EXPECT_EQ(release.fs & kKindMask, c.presses[0].fs | KC_KEYUP);
+    EXPECT_EQ(release.ch, press.ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HeadlessKeystroke, ::testing::ValuesIn(KeyCases()), NameFromWhat());
 
 TEST_F(HeadlessHost, TextTypesEveryByteOnce) {
     HeadlessText("ab\tc");
@@ -175,7 +185,7 @@ TEST_F(HeadlessHost, ClicksArriveInWindowCoordinates) {
 }
 
 TEST_F(HeadlessHost, TimersFireOnlyWhenTheTestMovesTheClock) {
-    ULONG start = WinGetCurrentTime(hab);
+    ULONG start = host::Ticks();
     ASSERT_NE(WinStartTimer(hab, hwnd, 7, 100), 0);
     HeadlessRunUntilIdle();
     EXPECT_TRUE(got.empty());
@@ -187,7 +197,7 @@ TEST_F(HeadlessHost, TimersFireOnlyWhenTheTestMovesTheClock) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].msg, WM_TIMER);
     EXPECT_EQ(got[0].fs, 7);
-    EXPECT_EQ(WinGetCurrentTime(hab) - start, 100u);
+    EXPECT_EQ(host::Ticks() - start, 100u);
 }
 
 TEST_F(HeadlessHost, ScriptStepsRunWhenTheProgramWaitsAndItsEndIsReported) {
@@ -304,21 +314,17 @@ TEST_F(HeadlessHost, SavePngWritesTheScreensPixels) {
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(Be32(png, 16), static_cast<uint32_t>(kDeskCx));
     EXPECT_EQ(Be32(png, 20), static_cast<uint32_t>(kDeskCy));
-    // Undo the stored deflate blocks and find the lower left pixel.
-    size_t idat = png.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    size_t pos = idat + 4 + 2;
-    std::string raw;
-    for (;;) {
-        bool last = png[pos] & 1;
-        size_t n = uint8_t(png[pos + 1]) | (size_t(uint8_t(png[pos + 2])) << 8);
-        raw += png.substr(pos + 5, n);
-        pos += 5 + n;
-        if (last) break;
-    }
-    size_t rowBytes = 1 + 3 * kDeskCx;
+    // Read the pixels back as an image viewer would, and find the lower left one.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> raw(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, raw.data(), 0, nullptr), 0) << image.message;
+    size_t rowBytes = 3 * kDeskCx;
     ASSERT_EQ(raw.size(), rowBytes * kDeskCy);
-    size_t lowerLeft = (kDeskCy - 1) * rowBytes + 1;
+    size_t lowerLeft = (kDeskCy - 1) * rowBytes;
     EXPECT_EQ(uint8_t(raw[lowerLeft]), 0x12);
     EXPECT_EQ(uint8_t(raw[lowerLeft + 1]), 0x34);
     EXPECT_EQ(uint8_t(raw[lowerLeft + 2]), 0x56);

@@ -3,7 +3,9 @@
 // double clicks, capture, the wheel, and input refused by disabled windows.
 #include <functional>
 
+#include "pm/window_table.h"
 #include "pm_recorder.h"
+#include "../case_name.h"
 
 namespace {
 
@@ -78,15 +80,17 @@ TEST_F(Input, KeysTypedAheadReachTheWindowThatHasTheFocusWhenTheyAreTaken) {
     EXPECT_EQ(SHORT1FROMMP(theirs[1].mp2), 'z');
 }
 
-TEST_F(Input, OneKeyGivesOnePressAndOneRelease) {
-    struct Case {
-        const char* name;
-        std::function<void()> type;
-        USHORT ch;
-        USHORT vk;
-        USHORT flags;  // flags the press must carry
-    };
-    const Case kCases[] = {
+// One keystroke of each kind: its press carries these flags and codes.
+struct KeyCase {
+    const char* what;
+    std::function<void()> type;
+    USHORT ch;
+    USHORT vk;
+    USHORT flags;  // flags the press must carry
+};
+
+std::vector<KeyCase> KeyCases() {
+    const KeyCase kCases[] = {
         {"letter", [] { HeadlessChar('a'); }, 'a', 0, KC_CHAR},
         {"tab", [] { HeadlessText("\t"); }, 9, VK_TAB, KC_CHAR | KC_VIRTUALKEY},
         {"enter", [] { HeadlessText("\r"); }, 13, VK_NEWLINE, KC_CHAR | KC_VIRTUALKEY},
@@ -94,23 +98,29 @@ TEST_F(Input, OneKeyGivesOnePressAndOneRelease) {
         {"cursor key", [] { HeadlessKey(VK_LEFT); }, 0, VK_LEFT, KC_VIRTUALKEY},
         {"function key without accelerator", [] { HeadlessKey(VK_F3); }, 0, VK_F3, KC_VIRTUALKEY},
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        rec::Log().clear();
-        c.type();
-        Run();
-        auto presses = Presses(client);
-        ASSERT_EQ(presses.size(), 1u);
-        USHORT fs = SHORT1FROMMP(presses[0].mp1);
-        EXPECT_EQ(fs & c.flags, c.flags);
-        EXPECT_EQ(SHORT1FROMMP(presses[0].mp2), c.ch);
-        if (c.vk) {
-            EXPECT_EQ(SHORT2FROMMP(presses[0].mp2), c.vk);
-        }
-        EXPECT_EQ(rec::Count(client, WM_CHAR), 2);  // and its release
-        EXPECT_EQ(rec::Of(WM_COMMAND).size(), 0u);
-    }
+    return {std::begin(kCases), std::end(kCases)};
 }
+
+class InputKey : public Input, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(InputKey, OneKeyGivesOnePressAndOneRelease) {
+    const KeyCase& c = GetParam();
+    rec::Log().clear();
+    c.type();
+    Run();
+    auto presses = Presses(client);
+    ASSERT_EQ(presses.size(), 1u);
+    USHORT fs = SHORT1FROMMP(presses[0].mp1);
+    EXPECT_EQ(fs & c.flags, c.flags);
+    EXPECT_EQ(SHORT1FROMMP(presses[0].mp2), c.ch);
+    if (c.vk) {
+        EXPECT_EQ(SHORT2FROMMP(presses[0].mp2), c.vk);
+    }
+    EXPECT_EQ(rec::Count(client, WM_CHAR), 2);  // and its release
+    EXPECT_EQ(rec::Of(WM_COMMAND).size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InputKey, ::testing::ValuesIn(KeyCases()), NameFromWhat());
 
 TEST_F(Input, AcceleratorsBecomeCommandsForTheClientAndNeverArriveAsKeys) {
     struct Case {
@@ -170,13 +180,38 @@ TEST_F(Input, WinTranslateAccelRewritesOnlyMatchingPresses) {
     EXPECT_FALSE(WinTranslateAccel(hab, client, haccel, &up));
     EXPECT_EQ(up.msg, WM_CHAR);
     ASSERT_TRUE(WinDestroyAccelTable(haccel));
-    EXPECT_EQ(WinQueryAccelTable(hab, frame), NULLHANDLE);
+    EXPECT_EQ(pm::Lookup(frame)->accel, NULLHANDLE);   // the frame no longer holds it
     EXPECT_FALSE(WinDestroyAccelTable(haccel));
     QMSG again{client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, VK_F2), 0, {0, 0}};
     EXPECT_FALSE(WinTranslateAccel(hab, client, haccel, &again));
 }
 
-TEST_F(Input, SystemKeysBecomeHelpCloseAndMenuMessages) {
+// The system keys and the message each becomes, for which window.
+struct SystemKeyCase {
+    const char* what;
+    std::function<void()> press;
+    int win;
+    USHORT msg;
+    ULONG mp1;
+    bool charToo;  // the key still arrives at the client
+};
+
+std::vector<SystemKeyCase> SystemKeyCases() {
+    const SystemKeyCase kCases[] = {
+        {"F1", [] { HeadlessKey(VK_F1); }, 0, WM_HELP, 0, false},
+        {"Alt+F4", [] { HeadlessKey(VK_F4, KC_ALT); }, 1, WM_CLOSE, 0, false},
+        {"F10", [] { HeadlessKey(VK_F10); }, 2, PMM_MENUENTER, 0, false},
+        {"Alt alone", [] { HeadlessKey(VK_ALT); }, 2, PMM_MENUENTER, 0, true},
+        {"Alt+mnemonic", [] { HeadlessAlt('f'); }, 2, PMM_MENUMNEMONIC, 'f', false},
+        {"Alt+other letter", [] { HeadlessAlt('q'); }, 2, PMM_MENUMNEMONIC, 'q', true},
+    };
+    return {std::begin(kCases), std::end(kCases)};
+}
+
+class InputSystemKey : public Input, public ::testing::WithParamInterface<SystemKeyCase> {};
+
+TEST_P(InputSystemKey, BecomesHelpCloseOrMenuMessage) {
+    const SystemKeyCase& c = GetParam();
     rec::Reactions()[frame] = [](HWND, USHORT msg, MPARAM, MPARAM, MRESULT*) {
         return msg == WM_CLOSE;  // handled, so the loop goes on
     };
@@ -185,36 +220,19 @@ TEST_F(Input, SystemKeysBecomeHelpCloseAndMenuMessages) {
         *r = (SHORT1FROMMP(mp1) == 'f' || SHORT1FROMMP(mp1) == 'F') ? TRUE : FALSE;
         return true;
     };
-    struct Case {
-        const char* name;
-        std::function<void()> press;
-        int win;
-        USHORT msg;
-        ULONG mp1;
-        bool charToo;  // the key still arrives at the client
-    };
-    const Case kCases[] = {
-        {"F1", [] { HeadlessKey(VK_F1); }, 0, WM_HELP, 0, false},
-        {"Alt+F4", [] { HeadlessKey(VK_F4, KC_ALT); }, 1, WM_CLOSE, 0, false},
-        {"F10", [] { HeadlessKey(VK_F10); }, 2, PMM_MENUENTER, 0, false},
-        {"Alt alone", [] { HeadlessKey(VK_ALT); }, 2, PMM_MENUENTER, 0, true},
-        {"Alt+mnemonic", [] { HeadlessAlt('f'); }, 2, PMM_MENUMNEMONIC, 'f', false},
-        {"Alt+other letter", [] { HeadlessAlt('q'); }, 2, PMM_MENUMNEMONIC, 'q', true},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        rec::Log().clear();
-        c.press();
-        Run();
-        auto got = rec::Of(c.msg);
-        ASSERT_FALSE(got.empty());
-        const HWND wins[] = {client, frame, menu};
-        EXPECT_EQ(got[0].hwnd, wins[c.win]);
-        EXPECT_EQ(LONGFROMMP(got[0].mp1), c.mp1);
-        EXPECT_EQ(got.size(), c.msg == WM_HELP ? 2u : 1u);  // help is passed up by default
-        EXPECT_EQ(Presses(client).size(), c.charToo ? 1u : 0u);
-    }
+    rec::Log().clear();
+    c.press();
+    Run();
+    auto got = rec::Of(c.msg);
+    ASSERT_FALSE(got.empty());
+    const HWND wins[] = {client, frame, menu};
+    EXPECT_EQ(got[0].hwnd, wins[c.win]);
+    EXPECT_EQ(LONGFROMMP(got[0].mp1), c.mp1);
+    EXPECT_EQ(got.size(), c.msg == WM_HELP ? 2u : 1u);  // help is passed up by default
+    EXPECT_EQ(Presses(client).size(), c.charToo ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemKeys, InputSystemKey, ::testing::ValuesIn(SystemKeyCases()), NameFromWhat());
 
 TEST_F(Input, WithoutAMenuBarF10ArrivesAsAKey) {
     HWND dialog = TopWindow(10, 10, 60, 60);

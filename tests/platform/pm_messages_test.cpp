@@ -2,6 +2,7 @@
 // re-entrant WinSendMsg, the queue's order, stale handles, window text.
 #include <cstring>
 
+#include "pm/window_table.h"
 #include "pm_recorder.h"
 
 namespace {
@@ -256,13 +257,10 @@ TEST_F(Messages, WindowWordsRefuseOffsetsOutsideTheClassData) {
     int x = 0;
     EXPECT_TRUE(WinSetWindowPtr(a, QWL_USER, &x));
     EXPECT_EQ(WinQueryWindowPtr(a, QWL_USER), &x);
-    EXPECT_TRUE(WinSetWindowULong(a, 4, 0xCAFEBABE));
-    EXPECT_EQ(WinQueryWindowULong(a, 4), 0xCAFEBABEu);
-    EXPECT_FALSE(WinSetWindowULong(a, 6, 1));
     EXPECT_FALSE(WinSetWindowPtr(a, 1, &x));
-    EXPECT_FALSE(WinSetWindowUShort(a, -2, 1));
-    EXPECT_TRUE(WinSetWindowUShort(a, 6, 0x1234));
-    EXPECT_EQ(WinQueryWindowUShort(a, 6), 0x1234);
+    EXPECT_FALSE(WinSetWindowPtr(a, -2, &x));
+    EXPECT_EQ(WinQueryWindowPtr(a, 1), nullptr);
+    EXPECT_EQ(WinQueryWindowPtr(a, QWL_USER), &x);   // a refused write changes nothing
 }
 
 TEST_F(Messages, FindingWindowsByIdentifierAndOrder) {
@@ -278,7 +276,7 @@ TEST_F(Messages, FindingWindowsByIdentifierAndOrder) {
     EXPECT_EQ(WinQueryWindow(c1, QW_PREV, FALSE), c2);
     EXPECT_EQ(WinQueryWindow(c1, QW_PARENT, FALSE), top);
     POINTL pt{5, 25};
-    EXPECT_EQ(WinWindowFromPoint(top, &pt, TRUE, FALSE), c2);
+    EXPECT_EQ(pm::WindowAt(pm::Lookup(top), pt.x, pt.y), c2);
     WinMapWindowPoints(c2, HWND_DESKTOP, &pt, 1);
     EXPECT_EQ(pt.x, 5);
     EXPECT_EQ(pt.y, 45);

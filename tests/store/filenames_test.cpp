@@ -1,5 +1,6 @@
 // File names and the current directory.
 #include "store_test_support.h"
+#include "../case_name.h"
 
 #include "pm_kernel.h"
 
@@ -47,8 +48,11 @@ TEST_F(FileNameTest, CurrentDirectory) {
     EXPECT_STREQ(buffer, "D:\\");
 }
 
-TEST_F(FileNameTest, CompletionTable) {
-    struct Case { const char* cwd; const char* typed; const char* full; };
+// A typed name completed against the current directory.
+struct CompletionCase { const char* cwd; const char* typed; const char* full; };
+
+std::vector<CompletionCase> CompletionCases() {
+    using Case = CompletionCase;
     const Case cases[] = {
         {"D:\\WORK", "NOTES.TXT", "D:\\WORK\\NOTES.TXT"},
         {"D:\\WORK", "\\TMP\\A.C", "D:\\TMP\\A.C"},
@@ -62,11 +66,20 @@ TEST_F(FileNameTest, CompletionTable) {
         {"D:\\WORK", "D:x.txt", "D:\\WORK\\x.txt"},
         {"D:\\WORK", "E:\\X.TXT", "E:\\X.TXT"},              // absolute: nothing to look up
     };
-    for (const Case& c : cases) {
-        ASSERT_EQ(DosChDir(c.cwd, 0), NO_ERROR) << c.cwd;
-        EXPECT_EQ(Full(c.typed), c.full) << c.typed;
-    }
+    return {std::begin(cases), std::end(cases)};
 }
+
+class CompletionTest : public FileNameTest, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(CompletionTest, GivesTheFullName) {
+    const CompletionCase& c = GetParam();
+    ASSERT_EQ(DosChDir(c.cwd, 0), NO_ERROR) << c.cwd;
+    EXPECT_EQ(Full(c.typed), c.full) << c.typed;
+}
+
+// The full name tells each case apart: "D:\\WORK\\NOTES.TXT" is DWORKNOTESTXT.
+INSTANTIATE_TEST_SUITE_P(FileName, CompletionTest, ::testing::ValuesIn(CompletionCases()),
+                         [](const auto& info) { return CaseName(info.param.full); });
 
 TEST_F(FileNameTest, DriveRelativeNameUsesThatDrivesDirectory) {
     // A:X.TXT is opened in A:'s own current directory, so that is its full name.

@@ -1,6 +1,7 @@
 // Loading and saving text files: the format rules, the limits, and saves
 // that fail without losing the old file.
 #include "store_test_support.h"
+#include "../case_name.h"
 
 #include "pm_kernel.h"
 
@@ -30,8 +31,11 @@ std::string AllHighBytes() {
     return s;
 }
 
-TEST_F(TextFileTest, FormatRules) {
-    struct Case { const char* what; std::string disk; std::vector<std::string> lines; std::string saved; };
+// The format rules: what a file on disk loads as, and what saving it writes.
+struct FormatCase { const char* what; std::string disk; std::vector<std::string> lines; std::string saved; };
+
+std::vector<FormatCase> FormatCases() {
+    using Case = FormatCase;
     const Case cases[] = {
         {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}, "one\r\ntwo\r\n"},
         {"no last line end", "one\r\ntwo", {"one", "two"}, "one\r\ntwo\r\n"},
@@ -65,17 +69,24 @@ TEST_F(TextFileTest, FormatRules) {
         {"LF only", "a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
         {"control bytes", "\x01\t\x7F\r\n", {"\x01\t\x7F"}, "\x01\t\x7F\r\n"},
     };
-    for (const Case& c : cases) {
-        WriteHostFile(Host("in.txt"), c.disk);
-        ASSERT_EQ(LoadFile("D:\\IN.TXT"), 0) << c.what;
-        EXPECT_STORE_WHOLE() << c.what;
-        EXPECT_EQ(bufferedLine, 0) << c.what;
-        EXPECT_EQ(DocumentLines(), c.lines) << c.what;
-        ASSERT_TRUE(SaveFile("D:\\OUT.TXT")) << c.what;
-        EXPECT_EQ(ReadHostFile(Host("OUT.TXT")), c.saved) << c.what;
-        DiscardDocument();
-    }
+    return {std::begin(cases), std::end(cases)};
 }
+
+class FormatRuleTest : public TextFileTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FormatRuleTest, LoadsAndSavesBack) {
+    const FormatCase& c = GetParam();
+    WriteHostFile(Host("in.txt"), c.disk);
+    ASSERT_EQ(LoadFile("D:\\IN.TXT"), 0);
+    EXPECT_STORE_WHOLE();
+    EXPECT_EQ(bufferedLine, 0);
+    EXPECT_EQ(DocumentLines(), c.lines);
+    ASSERT_TRUE(SaveFile("D:\\OUT.TXT"));
+    EXPECT_EQ(ReadHostFile(Host("OUT.TXT")), c.saved);
+    DiscardDocument();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextFile, FormatRuleTest, ::testing::ValuesIn(FormatCases()), NameFromWhat());
 
 TEST_F(TextFileTest, SizeAndLineLimits) {
     std::string lines4096, lines4097;

@@ -8,7 +8,7 @@
 
 #include "gpi.h"
 #include "headless.h"
-#include "png.h"
+#include "screenshot.h"
 
 namespace {
 

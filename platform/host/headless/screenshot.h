@@ -1,8 +1,6 @@
-// A PNG writer small enough to need no library: 8-bit RGB, stored (not
-// compressed) deflate blocks.
+// Screenshots of the headless desktop as PNG files, written by libpng.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "gpi.h"
