@@ -62,6 +62,11 @@ BOOL AskToSaveChanges(HWND hwndOwner) {
         fEnding = TRUE;
         if (hwndClient != NULLHANDLE) AskToSaveChanges(hwndClient);
     }
+    EndProgram(code);
+}
+
+[[noreturn]] void EndProgram(int code) {
+    fEnding = TRUE;
     if (hHeap != 0) DiscardDocument();
     if (hwndFrame != NULLHANDLE) WinDestroyWindow(hwndFrame);
     if (hmq != NULLHANDLE) WinDestroyMsgQueue(hmq);

@@ -1,6 +1,7 @@
 // Start and end: the anchor block, the host window and the message queue.
 #include <cstdio>
 
+#include "host/signals.h"
 #include "window_table.h"
 
 namespace {
@@ -58,6 +59,9 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
                      error.empty() ? "no reason given" : error.c_str());
         return NULLHANDLE;
     }
+    // From now on a signal that asks the program to end is only noted, and
+    // the message loop ends the session (session.cpp).
+    hostsignals::Watch();
     host::Size(&cx, &cy);
     gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop = MakeRoot(HWND_DESKTOP, true);
