@@ -50,8 +50,10 @@ std::string failure;  // the first check that failed
 
 LONG Scale(uint8_t b, LONG extent) { return extent > 0 ? LONG(b) * extent / 256 : 0; }
 
-// Characters the screen cannot read back alone become another.
-UCHAR Typeable(UCHAR ch) { return (ch == 0xF0 || (ch >= 0xB0 && ch <= 0xB2)) ? 0xF1 : ch; }
+// Characters the screen cannot read back alone become another: the soft
+// hyphen reads as the hyphen, a shade as a full block, the no-break space
+// as a space.
+UCHAR Typeable(UCHAR ch) { return (ch == 0xF0 || ch == 0xFF || (ch >= 0xB0 && ch <= 0xB2)) ? 0xF1 : ch; }
 
 void Act() {
     const uint8_t op = input.Byte();
