@@ -38,10 +38,17 @@ std::string CrLfBytes(const std::vector<std::string>& lines) {
     return s;
 }
 
-std::string Describe(const std::vector<std::string>& lines) {
-    std::string s = std::to_string(lines.size()) + " lines:";
-    for (size_t i = 0; i < lines.size() && i < 8; ++i) s += " [" + std::to_string(lines[i].size()) + "]";
-    return s;
+// Where two documents part: the line and the lengths from there.
+std::string Difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    auto lengths = [i](const std::vector<std::string>& v) {
+        std::string s;
+        for (size_t j = i > 0 ? i - 1 : 0; j < v.size() && j < i + 3; ++j) s += " [" + std::to_string(v[j].size()) + "]";
+        return s;
+    };
+    return std::to_string(a.size()) + " lines became " + std::to_string(b.size()) + ", from line " +
+           std::to_string(i) + ": lengths" + lengths(a) + " became" + lengths(b);
 }
 
 void Check(const std::string& problem, const char* when) {
@@ -72,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<std::string> plain;
     if (PlainLines(data, size, &plain) && plain != loaded)
-        FuzzFailure("plain lines read as others: " + Describe(plain) + " became " + Describe(loaded));
+        FuzzFailure("plain lines read as others: " + Difference(plain, loaded));
 
     if (!SaveFile("out.txt")) FuzzFailure("the save failed");
     const std::string saved = ReadWholeFile("out.txt");
@@ -88,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again != LOAD_OK) FuzzFailure(std::string("the saved file does not load: ") + ErrorText(again));
     Check(StoreProblem(), "after reading the saved file");
     const std::vector<std::string> reread = StoreLines();
-    if (reread != loaded) FuzzFailure("the saved file reads back as other lines: " + Describe(loaded) + " became " +
-                                      Describe(reread));
+    if (reread != loaded) FuzzFailure("the saved file reads back as other lines: " + Difference(loaded, reread));
     return 0;
 }
