@@ -75,6 +75,8 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     return kHab;
 }
 
+HAB pm::AnchorBlock() { return S().initialized ? kHab : NULLHANDLE; }
+
 BOOL WinTerminate(HAB hab) {
     pm::State& s = pm::S();
     if (!s.initialized || hab != kHab) return FALSE;

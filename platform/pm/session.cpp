@@ -19,6 +19,8 @@ void EndSession(int signal) {
     if (signal == 0) s.displayLost = true;
     const HWND hwndClient = s.mainFrame ? WinWindowFromID(s.mainFrame, FID_CLIENT) : NULLHANDLE;
     if (hwndClient) WinSendMsg(hwndClient, WM_SAVEAPPLICATION, MPFROMSHORT(signal), 0);
+    // The program left its windows to the system: they go with the process.
+    if (const HAB hab = AnchorBlock()) WinTerminate(hab);
     std::exit(code);
 }
 

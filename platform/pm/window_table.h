@@ -143,6 +143,9 @@ void Present(bool force);
 bool TakeInput(QMSG* qmsg);
 void HandleWindowEvent(const host::Event& ev);   // resize, close, focus, expose, the end
 
+// init.cpp: the program's anchor block, or null before WinInitialize.
+HAB AnchorBlock();
+
 // session.cpp: the session ends (a signal, or 0: the display went away); the
 // program's main window hears it, then the process ends. Never returns.
 [[noreturn]] void EndSession(int signal);
