@@ -182,6 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string start = CrLf(StartLines());
     WriteWholeFile("f.txt", start.data(), start.size());
     DosSelectDisk(3);
+    // The program-wide state a fresh process starts with, so that an input
+    // does the same whatever ran before it.
+    fDirty = FALSE;
+    fInsertMode = 1;
+    szFileName[0] = szSearch[0] = szOpenName[0] = szTitle[0] = '\0';
+    topLine = curLine = curCol = leftCol = maxTopLine = maxLeftCol = 0;
+    cxClient = cyClient = cxChar = cyChar = cyDesc = 0;
     HeadlessClearRecords();
     HeadlessSetDesktopSize(480, 360);
     pauses = 0;

@@ -43,6 +43,13 @@ std::vector<std::string> StoreLines() {
 void FuzzFailure(const std::string& what) {
     fprintf(stderr, "FUZZ FAILURE: %s\n", what.c_str());
     fflush(stderr);
+    // A forked fuzzing job's output is not kept: the reason goes to a file too.
+    if (const char* path = getenv("VELMAR_FUZZ_FAILURES")) {
+        if (FILE* f = fopen(path, "a")) {
+            fprintf(f, "%s\n", what.c_str());
+            fclose(f);
+        }
+    }
     abort();
 }
 

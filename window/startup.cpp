@@ -88,6 +88,9 @@ static SHORT LoadStartupFile(PCSZ pszArg) {
 }
 
 int EditorMain(int argc, char* argv[]) {
+    // Not yet ending, even when the fuzzer starts the editor again in the
+    // same process.
+    fEnding = FALSE;
     InitEditBufferPointer();
 
     // The document exists before any window.
