@@ -39,6 +39,7 @@ void ResetAll() {
     pm::ClearWindowTable();
     s.posted.clear();
     s.input.clear();
+    s.displayLost = false;
     s.focus = s.active = s.capture = s.mainFrame = s.focusBeforeHostLeft = NULLHANDLE;
     s.hmq = NULLHANDLE;
     s.desktop.reset();
