@@ -108,6 +108,13 @@ BOOL SaveDocumentFile();
 // copies of the document that are not its file.
 BOOL WriteDocument(const char* hostPath, BOOL mustBeNew);
 const CHAR* ErrorText(SHORT code);
+// Writes the document as an emergency copy when the session ends: beside
+// the document named (the current directory when docName is empty), or in
+// the home folder when that folder cannot be written; NOTES.TXT gives
+// NOTES.SAV, numbered (NOTES-1.SAV...) when taken. Never over an existing
+// file, never over the document; written as SaveFile writes. TRUE with the
+// host path of the copy in hostName.
+BOOL SaveEmergencyCopy(const CHAR* docName, CHAR* hostName, USHORT cbHostName);
 
 // ---- The document's file -------------------------------------------------
 

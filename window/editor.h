@@ -110,6 +110,9 @@ int  EditorMain(int argc, char* argv[]);
 // Ends the program: asks about unsaved changes, releases the document and the
 // windows, and exits with the code. Never returns.
 [[noreturn]] void ExitEditor(int code);
+// Releases the document and the windows and exits with the code, asking
+// nothing. Never returns.
+[[noreturn]] void EndProgram(int code);
 // Shows "Program Error: %s" and ends with exit code 1. Never returns.
 [[noreturn]] void FatalError(PCSZ text);
 // Sets "Velmar - NAME" or "Velmar - (Untitled)" as the frame's text.
@@ -159,3 +162,9 @@ void    NotImplemented(PCSZ text);
 
 // ---- menustate.cpp ----------------------------------------------------------
 MRESULT OnInitMenu(MPARAM mp1);
+
+// ---- emergency.cpp ----------------------------------------------------------
+// The session ends (mp1: the signal, 0 when the display went away): writes
+// the emergency copy of a modified document and exits with 128 + the
+// signal, or 1. Never returns.
+[[noreturn]] MRESULT OnSaveApplication(MPARAM mp1);

@@ -68,6 +68,11 @@ BOOL AskToSaveChanges(HWND hwndOwner) {
         fEnding = TRUE;
         if (hwndClient != NULLHANDLE) AskToSaveChanges(hwndClient);
     }
+    EndProgram(code);
+}
+
+[[noreturn]] void EndProgram(int code) {
+    fEnding = TRUE;
     if (hHeap != 0) DiscardDocument();
     if (hwndFrame != NULLHANDLE) WinDestroyWindow(hwndFrame);
     if (hmq != NULLHANDLE) WinDestroyMsgQueue(hmq);
@@ -91,6 +96,9 @@ static SHORT LoadStartupFile(PCSZ pszArg) {
 }
 
 int EditorMain(int argc, char* argv[]) {
+    // Not yet ending, even when the fuzzer starts the editor again in the
+    // same process.
+    fEnding = FALSE;
     InitEditBufferPointer();
 
     // The document exists before any window.

@@ -34,7 +34,8 @@ struct DlgState {
     PFNWP proc = nullptr;           // the dialog procedure; null until WM_INITDLG
     std::vector<HWND> controls;     // in template order: the Tab order
     HWND hwndFocusBefore = NULLHANDLE;
-    HWND hwndDisabled = NULLHANDLE; // the owner's top-level window we disabled
+    std::vector<HWND> disabled;     // the program's other windows, disabled while modal
+    bool modal = false;
     bool dismissed = false;
     USHORT result = DID_ERROR;
     ModalLoop* loop = nullptr;
@@ -285,10 +286,11 @@ const bool registered = pm::AddBuiltinClass(WC_DIALOGFRAME, DialogFrameWndProc, 
 // ============================================================================
 
 void DlgRestoreOwner(DlgState* st) {
-    if (st->hwndDisabled) {
-        WinEnableWindow(st->hwndDisabled, TRUE);
-        st->hwndDisabled = NULLHANDLE;
-    }
+    // Exactly those this dialog disabled: a window that was disabled
+    // already, by the program or by a dialog further out, stays so.
+    for (auto it = st->disabled.rbegin(); it != st->disabled.rend(); ++it) WinEnableWindow(*it, TRUE);
+    st->disabled.clear();
+    st->modal = false;
 }
 
 void DlgFreeState(HWND hwnd, DlgState* st) {
@@ -560,11 +562,18 @@ USHORT WinProcessDlg(HWND hwndDlg) {
         WinShowWindow(hwndDlg, TRUE);
         DlgTakeFocus(hwndDlg, st, 0);
     }
-    // Modal: the owner's window takes no input until the dialog is done.
-    const HWND hwndTop = TopLevelOf(WinQueryWindow(hwndDlg, QW_OWNER, FALSE));
-    if (hwndTop && hwndTop != hwndDlg && !st->hwndDisabled && WinIsWindowEnabled(hwndTop)) {
-        WinEnableWindow(hwndTop, FALSE);
-        st->hwndDisabled = hwndTop;
+    // Modal: no other window of the program takes input until the dialog is
+    // done: not the owner's, nor a dialog still open beneath this one, which
+    // could otherwise run its command a second time.
+    if (!st->modal) {
+        st->modal = true;
+        const HWND hwndTop = TopLevelOf(WinQueryWindow(hwndDlg, QW_OWNER, FALSE));
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); h; h = WinQueryWindow(h, QW_NEXT, FALSE)) {
+            if (h == hwndDlg || !WinIsWindowEnabled(h)) continue;
+            if (h != hwndTop && !WinIsWindowVisible(h)) continue;
+            st->disabled.push_back(h);
+        }
+        for (HWND h : st->disabled) WinEnableWindow(h, FALSE);
     }
     ModalLoop loop;
     st->loop = &loop;

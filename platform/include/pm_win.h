@@ -50,6 +50,13 @@ typedef MRESULT (*PFNWP)(HWND, USHORT, MPARAM, MPARAM);
 #define WM_MENUEND           0x0035
 #define WM_QUERYDLGCODE      0x003A  // returns DLGC_*
 #define WM_INITDLG           0x003B  // mp1 focus hwnd, mp2 creation parameters
+// The session ends and the program cannot stay: a signal asked it to end
+// (mp1 SHORT the signal's number) or the display went away (mp1 0: nothing
+// can be shown any more). Sent to the client window of the program's main
+// frame at once, from whatever message loop runs, modal ones included; the
+// procedure keeps what must be kept, shows nothing and asks nothing. When it
+// returns, the process ends with exit code 128 + the signal, or 1.
+#define WM_SAVEAPPLICATION   0x003E
 #define WM_MOUSEMOVE         0x0070  // mp1 MPFROM2SHORT(x, y) window coordinates
 #define WM_BUTTON1DOWN       0x0071
 #define WM_BUTTON1UP         0x0072

@@ -1,6 +1,7 @@
 // Start and end: the anchor block, the host window and the message queue.
 #include <cstdio>
 
+#include "host/signals.h"
 #include "window_table.h"
 
 namespace {
@@ -38,6 +39,7 @@ void ResetAll() {
     pm::ClearWindowTable();
     s.posted.clear();
     s.input.clear();
+    s.displayLost = false;
     s.focus = s.active = s.capture = s.mainFrame = s.focusBeforeHostLeft = NULLHANDLE;
     s.hmq = NULLHANDLE;
     s.desktop.reset();
@@ -58,6 +60,9 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
                      error.empty() ? "no reason given" : error.c_str());
         return NULLHANDLE;
     }
+    // From now on a signal that asks the program to end is only noted, and
+    // the message loop ends the session (session.cpp).
+    hostsignals::Watch();
     host::Size(&cx, &cy);
     gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop = MakeRoot(HWND_DESKTOP, true);
@@ -70,6 +75,8 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     s.desktop->invalid = gpi::Region(RECTL{0, 0, cx, cy});
     return kHab;
 }
+
+HAB pm::AnchorBlock() { return S().initialized ? kHab : NULLHANDLE; }
 
 BOOL WinTerminate(HAB hab) {
     pm::State& s = pm::S();

@@ -337,6 +337,7 @@ void HandleWindowEvent(const host::Event& ev) {
     case host::EventType::FocusIn: HostFocusChanged(true); break;
     case host::EventType::FocusOut: HostFocusChanged(false); break;
     case host::EventType::Expose: Present(true); break;
+    case host::EventType::Terminate: EndSession(ev.signal);
     default: break;
     }
 }

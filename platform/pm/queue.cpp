@@ -113,7 +113,7 @@ void PurgeWindowMessages(HWND hwnd) {
 
 void Present(bool force) {
     State& s = S();
-    if (!s.initialized || (!force && !s.framebufferDirty)) return;
+    if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty)) return;
     s.framebufferDirty = false;
     host::Present(gpi::Desktop());
 }

@@ -79,6 +79,7 @@ struct State {
     std::deque<host::Event> input;                // taken from the host, not yet handed out
     POINTL pointer{0, 0};
     bool   framebufferDirty = true;
+    bool   displayLost = false;                   // the host can show nothing any more
 };
 
 State& S();
@@ -140,7 +141,14 @@ void Present(bool force);
 // Turns the oldest host event into a message; false when it produced none
 // (handled inside, or filtered out). The event is consumed either way.
 bool TakeInput(QMSG* qmsg);
-void HandleWindowEvent(const host::Event& ev);   // resize, close, focus, expose
+void HandleWindowEvent(const host::Event& ev);   // resize, close, focus, expose, the end
+
+// init.cpp: the program's anchor block, or null before WinInitialize.
+HAB AnchorBlock();
+
+// session.cpp: the session ends (a signal, or 0: the display went away); the
+// program's main window hears it, then the process ends. Never returns.
+[[noreturn]] void EndSession(int signal);
 bool IsInputEvent(const host::Event& ev);
 void InputWindowDestroyed(HWND hwnd);
 void ResetInput();

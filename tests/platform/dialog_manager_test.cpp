@@ -372,6 +372,79 @@ TEST_F(DialogManager, TheOwnersTopLevelWindowIsDisabledAndTheFocusGoesBackInside
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndChild);
 }
 
+TEST_F(DialogManager, ANestedModalDialogDisablesEveryOtherWindowAndEnablesExactlyThoseAgain) {
+    // Beside the owner: one more window of the program, and one the program
+    // has disabled itself, which must stay so.
+    const HWND hwndOther = WinCreateWindow(HWND_DESKTOP, "DLGTESTOWNER", "", WS_VISIBLE, 600, 400, 100, 100,
+                                           NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+    const HWND hwndKept = WinCreateWindow(HWND_DESKTOP, "DLGTESTOWNER", "", WS_VISIBLE, 600, 100, 100, 100,
+                                          NULLHANDLE, HWND_TOP, 3, nullptr, nullptr);
+    WinEnableWindow(hwndKept, FALSE);
+    WinSetFocus(HWND_DESKTOP, hwndOwner);
+    struct Seen {
+        bool owner, other, kept, outer;
+    };
+    Seen inOuter{}, inInner{}, afterInner{};
+    HWND hwndOuter = NULLHANDLE;
+    auto seen = [&] {
+        return Seen{WinIsWindowEnabled(hwndOwner) != FALSE, WinIsWindowEnabled(hwndOther) != FALSE,
+                    WinIsWindowEnabled(hwndKept) != FALSE, WinIsWindowEnabled(hwndOuter) != FALSE};
+    };
+    // Apply in the outer dialog opens the inner one, owned by the owner as
+    // a command of the program would (its window is disabled already).
+    DialogHook() = [&](HWND hwnd, USHORT msg, MPARAM mp1, MPARAM, MRESULT* mr) {
+        if (msg != WM_COMMAND || hwnd != hwndOuter || SHORT1FROMMP(mp1) != ID_APPLY) return false;
+        WinDlgBox(HWND_DESKTOP, hwndOwner, TestDlgProc, NULLHANDLE, DLG_NOTAB, nullptr);
+        *mr = 0;
+        return true;
+    };
+    HeadlessSetScript({
+        [&] {
+            hwndOuter = WinQueryActiveWindow(HWND_DESKTOP, FALSE);
+            inOuter = seen();
+            HeadlessAlt('a');
+        },
+        [&] {
+            inInner = seen();
+            // The outer dialog's buttons do nothing while the inner one is up.
+            ClickOn(Item(hwndOuter, ID_APPLY));
+            ClickOn(Item(hwndOuter, DID_CANCEL));
+            HeadlessKey(VK_ESC);
+        },
+        [&] {
+            afterInner = seen();
+            HeadlessKey(VK_ESC);
+        },
+    });
+    EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndOwner, TestDlgProc, NULLHANDLE, DLG_NAME, nullptr), DID_CANCEL);
+    // The clicks gave the outer dialog no command: it had Apply's, then the
+    // final Esc's.
+    std::vector<USHORT> outerCommands;
+    for (const Noted& n : LogOf(WM_COMMAND))
+        if (n.hwnd == hwndOuter) outerCommands.push_back(SHORT1FROMMP(n.mp1));
+    EXPECT_EQ(outerCommands, (std::vector<USHORT>{ID_APPLY, DID_CANCEL}));
+
+    EXPECT_FALSE(inOuter.owner);
+    EXPECT_FALSE(inOuter.other);
+    EXPECT_FALSE(inOuter.kept);
+    EXPECT_TRUE(inOuter.outer);
+
+    EXPECT_FALSE(inInner.owner);
+    EXPECT_FALSE(inInner.other);
+    EXPECT_FALSE(inInner.outer);
+
+    EXPECT_FALSE(afterInner.owner);
+    EXPECT_FALSE(afterInner.other);
+    EXPECT_TRUE(afterInner.outer);
+
+    EXPECT_TRUE(WinIsWindowEnabled(hwndOwner));
+    EXPECT_TRUE(WinIsWindowEnabled(hwndOther));
+    EXPECT_FALSE(WinIsWindowEnabled(hwndKept));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP, FALSE), hwndOwner);
+    WinDestroyWindow(hwndOther);
+    WinDestroyWindow(hwndKept);
+}
+
 TEST_F(DialogManager, QuitInsideTheModalLoopEndsItAndReachesTheOuterLoop) {
     HeadlessSetScript({[] { PostFromScript(NULLHANDLE, WM_QUIT); }});
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, hwndOwner, TestDlgProc, NULLHANDLE, DLG_NAME, nullptr), DID_CANCEL);

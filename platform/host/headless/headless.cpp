@@ -14,6 +14,7 @@
 #include "gpi.h"
 #include "host.h"
 #include "keys.h"
+#include "signals.h"
 #include "pm_win.h"
 
 namespace {
@@ -34,6 +35,8 @@ struct HeadlessState {
     std::string title;
     std::vector<HeadlessMessageBox> boxes;
     std::vector<USHORT> alarms;
+    bool   displayLost = false;   // HeadlessLoseDisplay: reported once, then nothing is shown
+    bool   lossReported = false;
 };
 
 HeadlessState& H() {
@@ -108,6 +111,15 @@ void Present(const gpi::Surface& /*surface*/) {}
 bool WaitEvent(Event* event, int timeoutMs) {
     HeadlessState& h = H();
     for (;;) {
+        // The end of the session comes before any input still queued.
+        const int sig = hostsignals::Take();
+        if (sig || (h.displayLost && !h.lossReported)) {
+            if (!sig) h.lossReported = true;
+            *event = Event{};
+            event->type = EventType::Terminate;
+            event->signal = sig;
+            return true;
+        }
         if (!h.events.empty()) {
             *event = h.events.front();
             h.events.pop_front();
@@ -216,6 +228,11 @@ void HeadlessCloseWindow() {
     host::Event e;
     e.type = host::EventType::Close;
     HlPush(e);
+}
+
+void HeadlessLoseDisplay() {
+    H().displayLost = true;
+    H().lossReported = false;
 }
 
 void HeadlessAdvanceTime(ULONG ms) { H().clock += ms; }

@@ -42,6 +42,7 @@ void HeadlessMouseDown(LONG x, LONG y, int button = 1);
 void HeadlessMouseUp(LONG x, LONG y, int button = 1);
 void HeadlessWheel(LONG x, LONG y, int lines, bool horizontal = false);
 void HeadlessCloseWindow();                              // the user closes the host window
+void HeadlessLoseDisplay();                              // the display goes away, as a killed X server
 void HeadlessAdvanceTime(ULONG ms);                      // timers due by then fire
 bool HeadlessInputPending();
 

@@ -24,6 +24,7 @@
 #include "codepage.h"
 #include "gpi.h"
 #include "host.h"
+#include "signals.h"
 #include "keys.h"
 #include "pm_win.h"
 
@@ -530,6 +531,14 @@ bool WaitEvent(Event* event, int timeoutMs) {
     if (!s.window) return false;
     Uint32 start = SDL_GetTicks();
     for (;;) {
+        // A signal's handler only wrote to a pipe SDL does not watch: look
+        // at it between short waits.
+        if (int sig = hostsignals::Take()) {
+            *event = Event{};
+            event->type = EventType::Terminate;
+            event->signal = sig;
+            return true;
+        }
         if (!s.pending.empty()) {
             *event = s.pending.front();
             s.pending.pop_front();
@@ -539,13 +548,17 @@ bool WaitEvent(Event* event, int timeoutMs) {
         if (timeoutMs > 0) wait = std::max(0, timeoutMs - static_cast<int>(SDL_GetTicks() - start));
         // A waiting key's text is queued with it; never wait long for it.
         if (s.waitingKey && (wait < 0 || wait > 50)) wait = 50;
+        constexpr int kSignalPollMs = 100;
+        const bool sliced = wait < 0 || wait > kSignalPollMs;
+        if (sliced) wait = kSignalPollMs;
         SDL_Event e;
-        int got = wait == 0 ? SDL_PollEvent(&e) : wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
+        int got = wait == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, wait);
         if (!got) {
             if (s.waitingKey) {
                 s.waitingKey.reset();  // it typed nothing
                 continue;
             }
+            if (sliced) continue;
             return false;
         }
         SdlTranslate(e);

@@ -1,0 +1,19 @@
+// The end of the session (WM_SAVEAPPLICATION): a signal, or the display gone.
+// Nothing can be asked any more, so a modified document is kept as an
+// emergency copy, named on standard error, and the program ends at once.
+#include <cstdio>
+
+#include "window/editor.h"
+
+MRESULT OnSaveApplication(MPARAM mp1) {
+    const SHORT signal = SHORT1FROMMP(mp1);
+    // lastLine is -1 only while Open replaces a document the user chose to drop.
+    if (fDirty && lastLine >= 0) {
+        CHAR szSaved[CCHMAXHOSTPATH];
+        if (SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved))
+            fprintf(stderr, "velmar: the unsaved changes were saved in %s\n", szSaved);
+        else
+            fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere\n");
+    }
+    EndProgram(signal ? 128 + signal : 1);
+}
