@@ -526,6 +526,7 @@ void GlyphClip(const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw dra
             const uint8_t* cov = g.coverage.data() + (y + g.top - 1 - py) * g.w + (i.xLeft - x - g.left);
             draw(s.Row(py) + i.xLeft, cov, i.xRight - i.xLeft);
         }
+        s.Damage(i);
     }
 }
 
