@@ -149,6 +149,7 @@ void Translate(XEvent* e) {
         case kExpose: Exposed(e->xexpose); break;
         case kFocusIn: Focus(e->xfocus, true); break;
         case kFocusOut: Focus(e->xfocus, false); break;
+        case MappingNotify: XRefreshKeyboardMapping(&e->xmapping); break;  // a new layout
         case ClientMessage:
             if (e->xclient.message_type == s.wmProtocols && static_cast<Atom>(e->xclient.data.l[0]) == s.wmDelete) {
                 host::Event ev;
