@@ -47,9 +47,10 @@ int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
     int code = -1;
     WaitFor([&] {
         int status;
-        if (waitpid(pid, &status, WNOHANG) != pid) return false;
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == 0) return false;
+        if (r == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;  // ended, or reaped already
     }, limit);
     return code;
 }
@@ -63,10 +64,11 @@ bool Exists(const std::string& path) {
 
 void Stop(pid_t pid) {
     if (pid <= 0) return;
+    int status;
+    if (waitpid(pid, &status, WNOHANG) != 0) return;  // ended, and reaped already
     kill(pid, SIGTERM);
     if (WaitExit(pid, 3s) == -1) {
         kill(pid, SIGKILL);
-        int status;
         waitpid(pid, &status, 0);
     }
 }
