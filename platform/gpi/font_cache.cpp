@@ -91,7 +91,7 @@ std::string Encode(const std::string& key, const std::vector<std::unique_ptr<Fon
             PutI32(&out, v);
         for (const GlyphImage& g : f->glyphs) {
             for (LONG v : {g.left, g.top, g.w, g.h, g.advance}) PutI32(&out, v);
-            out.append(reinterpret_cast<const char*>(g.coverage.data()), g.coverage.size());
+            if (!g.coverage.empty()) out.append(reinterpret_cast<const char*>(g.coverage.data()), g.coverage.size());
         }
     }
     uint64_t sum = Checksum(reinterpret_cast<const uint8_t*>(out.data()), out.size());
@@ -114,6 +114,7 @@ struct Reader {
     bool ok = true;
     bool Take(void* out, size_t n) {
         if (!ok || n > left) return ok = false;
+        if (n == 0) return true;
         std::memcpy(out, p, n);
         p += n;
         left -= n;
