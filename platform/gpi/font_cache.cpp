@@ -37,8 +37,8 @@ void Stamp(const std::string& path, std::string* key) {
         *key += "=-;";
         return;
     }
-    *key += "=" + std::to_string(st.st_size) + "," + std::to_string(st.st_mtim.tv_sec) + "." +
-            std::to_string(st.st_mtim.tv_nsec) + ";";
+    key->append("=").append(std::to_string(st.st_size)).append(",").append(std::to_string(st.st_mtim.tv_sec));
+    key->append(".").append(std::to_string(st.st_mtim.tv_nsec)).append(";");
 }
 
 // What fontconfig reads to answer: its configuration, and the folders whose
@@ -51,7 +51,8 @@ std::string ConfigKey() {
     if (config.empty() && !home.empty()) config = home + "/.config";
     std::string cache = Env("XDG_CACHE_HOME");
     if (cache.empty() && !home.empty()) cache = home + "/.cache";
-    key += "FONTCONFIG_FILE=" + Env("FONTCONFIG_FILE") + ";FONTCONFIG_PATH=" + Env("FONTCONFIG_PATH") + ";";
+    key.append("FONTCONFIG_FILE=").append(Env("FONTCONFIG_FILE"));
+    key.append(";FONTCONFIG_PATH=").append(Env("FONTCONFIG_PATH")).append(";");
     for (const std::string& path :
          {Env("FONTCONFIG_FILE"), std::string("/etc/fonts/fonts.conf"), std::string("/etc/fonts/conf.d"),
           std::string("/etc/fonts/local.conf"), config + "/fontconfig", config + "/fontconfig/fonts.conf",
