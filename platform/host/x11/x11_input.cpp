@@ -185,9 +185,6 @@ bool WaitEvent(Event* event, int timeoutMs) {
     const ULONG start = Ticks();
     // Drawing follows as soon as this returns.
     x11::WaitForCopy();
-    // The input method is opened once the first frame is on the screen, so
-    // it costs the start nothing.
-    if (s.presented && !s.imTried && !s.lost) x11::OpenInputMethod();
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {
@@ -206,6 +203,12 @@ bool WaitEvent(Event* event, int timeoutMs) {
             *event = s.pending.front();
             s.pending.pop_front();
             return true;
+        }
+        // The input method is opened once the first frame is on the screen
+        // and nothing else is to be done, so it costs the start nothing.
+        if (timeoutMs != 0 && s.presented && !s.imTried && !s.lost) {
+            x11::OpenInputMethod();
+            continue;
         }
         int wait = timeoutMs;
         if (timeoutMs > 0) wait = std::max(0, timeoutMs - static_cast<int>(Ticks() - start));
