@@ -200,7 +200,16 @@ bool WaitEvent(Event* event, int timeoutMs) {
             s.pending.push_front(ev);
         }
         if (!s.pending.empty()) {
-            *event = s.pending.front();
+            const Event& next = s.pending.front();
+            const bool release = next.type == EventType::Key && (next.fs & KC_KEYUP);
+            // Typed fast, a release comes with its press: the press's pixels
+            // go out first, while the loop only polls.
+            if (release && timeoutMs == 0 && s.pressShowing && Ticks() - s.pressTime < 30) return false;
+            if (next.type == EventType::Key && !release) {
+                s.pressShowing = true;
+                s.pressTime = Ticks();
+            }
+            *event = next;
             s.pending.pop_front();
             return true;
         }

@@ -197,6 +197,7 @@ void Present(const gpi::Surface& surface) {
     }
     XFlush(s.display);
     s.presented = true;
+    s.pressShowing = false;
 }
 
 }  // namespace host

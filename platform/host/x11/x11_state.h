@@ -54,6 +54,10 @@ struct State {
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     Image    image;
     bool     presented = false;  // the first frame went out; the input method may open
+    // A key press was handed out and its pixels have not gone out yet: its
+    // release waits for them, for a little while.
+    bool     pressShowing = false;
+    ULONG    pressTime = 0;
     // Keyboard: the input method and what each key typed, for its release.
     XIM      im = nullptr;
     XIC      ic = nullptr;
