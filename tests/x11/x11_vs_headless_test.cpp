@@ -1,7 +1,8 @@
 // The X11 host in a real X server against the headless host: the same
 // window, the same keys and clicks, and the screenshot of the real window
-// must have the pixels the headless host draws; with MIT-SHM and without it
-// (the path of a remote display), and after resizes.
+// must have the pixels the headless host draws; with MIT-SHM, with XPutImage
+// as asked for by VELMAR_NO_SHM, on a server without the extension, and as a
+// remote client whose shared memory the server refuses; and after resizes.
 //
 // Xvfb runs without a window manager, so the window gets the focus through
 // `xdotool windowfocus --sync`.
@@ -20,13 +21,25 @@ namespace {
 using namespace std::chrono_literals;
 using xtest::Shell;
 
+// How the window's pixels reach the server.
+enum class Path { SharedMemory, PutImageAsked, NoExtension, AttachRefused };
+
 struct Presenting {
     const char* name;
-    const char* env;
+    Path path;
 };
 
 class X11VsHeadless : public xtest::XvfbTest, public ::testing::WithParamInterface<Presenting> {
 protected:
+    std::vector<std::string> ServerOptions() const override {
+        switch (GetParam().path) {
+            case Path::NoExtension: return {"-nolisten", "tcp", "-extension", "MIT-SHM"};
+            // A client over TCP is remote to the server, which refuses to
+            // attach its shared memory.
+            case Path::AttachRefused: return {"-listen", "tcp"};
+            default: return {"-nolisten", "tcp"};
+        }
+    }
     // Takes screenshots of the real window until it has the headless host's
     // pixels, or ten seconds have passed; adds a failure with both pictures
     // saved when it never does.
@@ -63,7 +76,8 @@ protected:
     // Starts the sample program on the X11 host and waits for its window.
     void StartSample(std::string* id, LONG* cx, LONG* cy) {
         std::vector<std::string> env;
-        if (*GetParam().env) env.push_back(GetParam().env);
+        if (GetParam().path == Path::PutImageAsked) env.push_back("VELMAR_NO_SHM=1");
+        if (GetParam().path == Path::AttachRefused) env.push_back("DISPLAY=127.0.0.1" + display);
         pid_t pid = Start({X11_SAMPLE_PATH}, env);
         ASSERT_GT(pid, 0);
         *id = FindWindow(pid);
@@ -157,7 +171,10 @@ TEST_P(X11VsHeadless, ResizedWindowGivesTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenting, X11VsHeadless,
-                         ::testing::Values(Presenting{"SharedMemory", ""}, Presenting{"PutImage", "VELMAR_NO_SHM=1"}),
+                         ::testing::Values(Presenting{"SharedMemory", Path::SharedMemory},
+                                           Presenting{"PutImage", Path::PutImageAsked},
+                                           Presenting{"NoShmExtension", Path::NoExtension},
+                                           Presenting{"ShmAttachRefused", Path::AttachRefused}),
                          [](const ::testing::TestParamInfo<Presenting>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -102,7 +102,9 @@ void XvfbTest::SetUp() {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
         std::string name = ":" + std::to_string(n);
-        xvfb_ = Fork({"Xvfb", name, "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, {}, "/dev/null", "");
+        std::vector<std::string> args = {"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"};
+        for (const std::string& o : ServerOptions()) args.push_back(o);
+        xvfb_ = Fork(args, {}, "/dev/null", "");
         ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
         bool died = false;
         WaitFor([&] {

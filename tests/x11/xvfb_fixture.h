@@ -24,6 +24,8 @@ class XvfbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Options for the server beyond the screen (extensions, listening).
+    virtual std::vector<std::string> ServerOptions() const { return {"-nolisten", "tcp"}; }
 
     // Starts a program in the server with extra environment settings
     // ("NAME=value"); its output goes to `log` (or /dev/null).
