@@ -170,6 +170,70 @@ TEST_P(X11VsHeadless, ResizedWindowGivesTheSamePixels) {
     WinTerminate(hab);
 }
 
+// A high-density screen: the whole desktop at twice the size, every pixel a
+// block of two by two, whether the scale comes from GDK_SCALE or from the
+// desktop's Xft.dpi resource.
+struct Scaling {
+    const char* name;
+    bool fromResource;
+};
+
+class X11Scaled : public xtest::XvfbTest, public ::testing::WithParamInterface<Scaling> {
+protected:
+    std::string ScreenSize() const override { return "2048x1536x24"; }
+};
+
+TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
+    std::vector<std::string> env;
+    if (GetParam().fromResource)
+        Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\nXft.antialias:\t1\n'");
+    else
+        env.push_back("GDK_SCALE=2");
+    pid_t pid = Start({X11_SAMPLE_PATH}, env);
+    std::string id = FindWindow(pid);
+    ASSERT_FALSE(id.empty());
+    long wcx = 0, wcy = 0;
+    WindowSize(id, &wcx, &wcy);
+    ASSERT_EQ(wcx % 2, 0);
+    ASSERT_EQ(wcy % 2, 0);
+    const LONG cx = wcx / 2, cy = wcy / 2;
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 20 'Scaled'");
+
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessText("Scaled");
+    HeadlessRunUntilIdle();
+
+    std::string shot = ::testing::TempDir() + "x11_scaled_" + GetParam().name + ".rgb";
+    size_t differing = 0;
+    xtest::WaitFor([&] {
+        Shell("import -window " + id + " -depth 8 rgb:" + shot);
+        std::string rgb = xtest::ReadAll(shot);
+        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) return false;
+        differing = 0;
+        for (long y = 0; y < wcy; ++y)
+            for (long x = 0; x < wcx; ++x) {
+                size_t at = static_cast<size_t>((y * wcx + x) * 3);
+                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                                uint8_t(rgb[at + 2]);
+                differing += real != HeadlessPixel(x / 2, cy - 1 - y / 2);
+            }
+        return differing == 0;
+    });
+    EXPECT_EQ(differing, 0u) << "pixels differ from the headless host's, doubled";
+    std::remove(shot.c_str());
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaling, X11Scaled,
+                         ::testing::Values(Scaling{"GdkScale", false}, Scaling{"XftDpi", true}),
+                         [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Presenting, X11VsHeadless,
                          ::testing::Values(Presenting{"SharedMemory", Path::SharedMemory},
                                            Presenting{"PutImage", Path::PutImageAsked},

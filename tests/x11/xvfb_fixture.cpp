@@ -102,7 +102,7 @@ void XvfbTest::SetUp() {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
         std::string name = ":" + std::to_string(n);
-        std::vector<std::string> args = {"Xvfb", name, "-noreset", "-screen", "0", "1024x768x24"};
+        std::vector<std::string> args = {"Xvfb", name, "-noreset", "-screen", "0", ScreenSize()};
         for (const std::string& o : ServerOptions()) args.push_back(o);
         xvfb_ = Fork(args, {}, "/dev/null", "");
         ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
@@ -124,6 +124,11 @@ void XvfbTest::SetUp() {
     }
     ASSERT_FALSE(display.empty()) << "no X server could be started";
     setenv("DISPLAY", display.c_str(), 1);
+}
+
+void XvfbTest::StopServer() {
+    Stop(xvfb_);
+    xvfb_ = -1;
 }
 
 void XvfbTest::TearDown() {

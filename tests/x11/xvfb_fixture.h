@@ -26,6 +26,9 @@ protected:
     void TearDown() override;
     // Options for the server beyond the screen (extensions, listening).
     virtual std::vector<std::string> ServerOptions() const { return {"-nolisten", "tcp"}; }
+    virtual std::string ScreenSize() const { return "1024x768x24"; }
+    // Ends the server, as when the user's session ends under the program.
+    void StopServer();
 
     // Starts a program in the server with extra environment settings
     // ("NAME=value"); its output goes to `log` (or /dev/null).
