@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <sys/shm.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -204,7 +205,19 @@ void Close() {
         XDestroyWindow(s.display, s.window);
         XCloseDisplay(s.display);
     }
-    // A lost display is left as it is: Xlib must not be entered again.
+    if (s.display && s.lost) {
+        // Xlib must not be entered again for a lost display: the image is
+        // only the program's memory, but the connection and the GC are kept
+        // as they are, to the end.
+        x11::Image& img = s.image;
+        if (img.image) {
+            if (img.shared) shmdt(img.shm.shmaddr);
+            if (img.shared) img.image->data = nullptr;
+            XDestroyImage(img.image);
+        }
+        static auto* abandoned = new std::vector<std::pair<Display*, GC>>;  // never destroyed
+        abandoned->emplace_back(s.display, s.gc);
+    }
     s = x11::State{};
 }
 
