@@ -227,7 +227,12 @@ void CloseInputMethod() {
 void KeyboardFocus(bool in) {
     State& s = S();
     s.focused = in;
-    if (!in) s.leftAltDown = false;
+    if (!in) {
+        // Keys released elsewhere send no release here.
+        s.leftAltDown = false;
+        s.down.fill(false);
+        s.typedBy.fill(0);
+    }
     if (!s.ic) return;
     if (in) XSetICFocus(s.ic);
     else XUnsetICFocus(s.ic);
