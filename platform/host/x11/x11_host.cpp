@@ -119,6 +119,23 @@ void SetIdentity(State& s) {
 
 }  // namespace
 
+// Xlib must not be entered again for a lost display: the image is only the
+// program's memory, but the connection and the GC are kept as they are, to
+// the end.
+void Abandon(State& s) {
+    Image& img = s.image;
+    if (img.image) {
+        if (img.shared) {
+            shmdt(img.shm.shmaddr);
+            img.image->data = nullptr;
+        }
+        XDestroyImage(img.image);
+        img = Image{};
+    }
+    static auto* abandoned = new std::vector<std::pair<Display*, GC>>;  // never destroyed
+    abandoned->emplace_back(s.display, s.gc);
+}
+
 }  // namespace x11
 
 namespace host {
@@ -173,18 +190,20 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     s.gc = XCreateGC(display, s.window, 0, nullptr);
     x11::SetIdentity(s);
 
-    // VELMAR_NO_SHM=1 takes the path of a display without MIT-SHM, for tests.
+    // The window is mapped now and drawn at once; waiting for MapNotify
+    // only delays the first frame.
+    XMapWindow(display, s.window);
+    XFlush(display);
+    // Asked once the window is on its way. VELMAR_NO_SHM=1 takes the path
+    // of a display without MIT-SHM, for tests.
     int shmEvent = 0, shmError = 0;
     const char* noShm = std::getenv("VELMAR_NO_SHM");
     s.shmUsable = !(noShm && *noShm && std::strcmp(noShm, "0") != 0) &&
                   XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
     if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
-    // The window is mapped now and drawn at once; waiting for MapNotify
-    // only delays the first frame.
-    XMapWindow(display, s.window);
-    XFlush(display);
     if (s.lost) {
         if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
+        x11::Abandon(s);
         s = x11::State{};
         return false;
     }
@@ -205,19 +224,7 @@ void Close() {
         XDestroyWindow(s.display, s.window);
         XCloseDisplay(s.display);
     }
-    if (s.display && s.lost) {
-        // Xlib must not be entered again for a lost display: the image is
-        // only the program's memory, but the connection and the GC are kept
-        // as they are, to the end.
-        x11::Image& img = s.image;
-        if (img.image) {
-            if (img.shared) shmdt(img.shm.shmaddr);
-            if (img.shared) img.image->data = nullptr;
-            XDestroyImage(img.image);
-        }
-        static auto* abandoned = new std::vector<std::pair<Display*, GC>>;  // never destroyed
-        abandoned->emplace_back(s.display, s.gc);
-    }
+    if (s.display && s.lost) x11::Abandon(s);
     s = x11::State{};
 }
 

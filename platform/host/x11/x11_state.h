@@ -75,6 +75,9 @@ State& S();
 // Called after an Xlib call: true when the connection is gone.
 inline bool Lost() { return S().lost; }
 
+// x11_host.cpp: keeps a lost display's memory without entering Xlib.
+void Abandon(State& s);
+
 // x11_present.cpp
 bool ImageCreate(int cx, int cy);
 void ImageDestroy();
