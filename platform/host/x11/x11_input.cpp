@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 
 #include "pm_win.h"
 #include "signals.h"
@@ -192,12 +193,13 @@ bool WaitEvent(Event* event, int timeoutMs) {
             x11::Drain();
         }
         if (s.lost && !s.lostReported) {
+            // What the window showed is gone; a signal taken meanwhile stays.
             s.lostReported = true;
-            s.pending.clear();
+            std::erase_if(s.pending, [](const Event& e) { return e.type != EventType::Terminate; });
             Event ev;
             ev.type = EventType::Terminate;
             ev.signal = 0;
-            s.pending.push_front(ev);
+            s.pending.push_back(ev);
         }
         if (!s.pending.empty()) {
             const Event& next = s.pending.front();
