@@ -1,5 +1,7 @@
 // Fonts: the host's fonts found through fontconfig and rasterised once by
 // FreeType into a glyph cache per font, then drawn by blending coverage.
+// The glyphs are also kept in a file (font_cache.cpp), so that a later
+// start loads neither library.
 //
 //  0. FreeType and fontconfig, opened only while the fonts are built
 //  1. Host font lookup
@@ -37,22 +39,6 @@ constexpr LONG kSystemPixels = 13;
 constexpr const char* kFixedFace = "Courier";
 constexpr const char* kFixedPattern = "Courier:spacing=mono:weight=bold";
 constexpr LONG kFixedPixels = 16;
-
-struct Font {
-    std::string face;
-    std::string source = "built-in";
-    bool fixed = false;
-    bool bold = false;
-    LONG pixels = 0;
-    LONG cellCx = 0;      // the cell width of a fixed font, the average width otherwise
-    LONG cellCy = 0;
-    LONG descent = 0;     // rows of the cell below the baseline
-    LONG maxAdvance = 0;
-    LONG xHeight = 0;
-    LONG lowerAscent = 0;
-    LONG lowerDescent = 0;
-    std::array<GlyphImage, 256> glyphs;
-};
 
 // ============================================================================
 // 0. FreeType and fontconfig
@@ -338,6 +324,7 @@ std::unique_ptr<Font> FontMake(const char* faceName, const char* pattern, LONG p
 struct FontTable {
     bool built = false;
     bool hostFonts = true;
+    bool fromCache = false;
     bool courierLoaded = false;
     std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
     FontId system = 0;
@@ -355,6 +342,17 @@ void FontBuild() {
     FontTable& t = Fonts();
     if (t.built) return;
     t.built = true;
+    // What is asked for is part of the cache's key, so a change here never
+    // reads fonts made for something else.
+    const std::string recipe = std::string(kSystemFace) + "|" + kSystemPattern + "|" + std::to_string(kSystemPixels) +
+                               "|" + kFixedFace + "|" + kFixedPattern + "|" + std::to_string(kFixedPixels);
+    if (t.hostFonts && FontCacheLoad(recipe, &t.fonts) && t.fonts.size() == 2) {
+        t.system = 1;
+        t.fixed = 2;
+        t.fromCache = true;
+        return;
+    }
+    t.fonts.clear();
     bool opened = t.hostFonts && FontLibrariesOpen();
     const FontLibraries& l = Lib();
     FT_Library lib = nullptr;
@@ -367,6 +365,8 @@ void FontBuild() {
     if (lib) l.FT_Done_FreeType(lib);
     if (fc) l.FcFini();
     if (opened) FontLibrariesClose();
+    // Only fonts the host really has are kept for the next start.
+    if (lib && fc) FontCacheSave(recipe, t.fonts);
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
     malloc_trim(0);
@@ -387,6 +387,7 @@ bool FontFaceIs(const std::string& face, const char* name) {
 }  // namespace
 
 FontId SystemFont() { FontBuild(); return Fonts().system; }
+bool FontsFromCache() { FontBuild(); return Fonts().fromCache; }
 FontId FixedFont() { FontBuild(); return Fonts().fixed; }
 
 bool LoadFontFile(const char* platformName) {
@@ -526,6 +527,7 @@ void GlyphClip(const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw dra
             const uint8_t* cov = g.coverage.data() + (y + g.top - 1 - py) * g.w + (i.xLeft - x - g.left);
             draw(s.Row(py) + i.xLeft, cov, i.xRight - i.xLeft);
         }
+        s.Damage(i);
     }
 }
 

@@ -32,6 +32,9 @@ struct Surface {
     uint32_t* lent = nullptr;        // the host's memory, or null for `storage`
     std::vector<uint32_t> storage;
     MemorySource memory = nullptr;   // asked by Resize for the new size
+    // What was drawn since the host last presented: a few rectangles, so
+    // that a keystroke sends a cell rather than the whole window.
+    std::vector<RECTL> damage;
 
     // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
     // Lent memory may be taken back by the host once `memory` is asked.
@@ -39,6 +42,9 @@ struct Surface {
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
+    // Adds to `damage`; rectangles that meet are joined, and past a few
+    // of them everything becomes one bounding box.
+    void Damage(const RECTL& r);
     uint32_t* Pixels() { return lent ? lent : storage.data(); }
     const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
     uint32_t* Row(LONG y) { return Pixels() + (cy - 1 - y) * stride; }  // y from the bottom

@@ -1,6 +1,11 @@
 // What the files of the graphics engine share beyond gpi.h.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "gpi.h"
 
 namespace gpi {
@@ -29,6 +34,35 @@ struct GlyphImage {
     LONG advance = 0;
     std::vector<uint8_t> coverage;
 };
+
+// A font as built from the host's font file: its cell and every glyph of
+// code page 850, so that drawing needs nothing of FreeType.
+struct Font {
+    std::string face;
+    std::string source = "built-in";
+    bool fixed = false;
+    bool bold = false;
+    LONG pixels = 0;
+    LONG cellCx = 0;      // the cell width of a fixed font, the average width otherwise
+    LONG cellCy = 0;
+    LONG descent = 0;     // rows of the cell below the baseline
+    LONG maxAdvance = 0;
+    LONG xHeight = 0;
+    LONG lowerAscent = 0;
+    LONG lowerDescent = 0;
+    std::array<GlyphImage, 256> glyphs;
+};
+
+// The glyph cache file: the fonts built at an earlier start, valid while
+// the font files, the fontconfig configuration and `recipe` (what was asked
+// for) are as they were then. A missing, stale or damaged file loads
+// nothing and is written again; writing is atomic and may fail quietly.
+bool FontCacheLoad(const std::string& recipe, std::vector<std::unique_ptr<Font>>* fonts);
+void FontCacheSave(const std::string& recipe, const std::vector<std::unique_ptr<Font>>& fonts);
+// The cache file's path, or empty when there is no home to keep it in.
+std::string FontCachePath();
+// Whether the fonts in use came from the cache file (for tests).
+bool FontsFromCache();
 
 // Box-drawing and block characters (U+2500-U+259F) drawn to fill a cell of
 // cx by cy pixels; false when the character is not one the layer draws.

@@ -43,6 +43,33 @@ void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
         storage.assign(static_cast<size_t>(cx) * static_cast<size_t>(cy), fill);
     }
     for (LONG y = 0; y < keepCy; ++y) std::memcpy(Row(y), keptRow(y), sizeof(uint32_t) * keepCx);
+    damage.clear();
+    Damage(RECTL{0, 0, cx, cy});
+}
+
+void Surface::Damage(const RECTL& r) {
+    constexpr size_t kMaxDamage = 4;
+    RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});
+    if (RectEmpty(add)) return;
+    // Joining may make the box meet others: join until nothing meets.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < damage.size(); ++i) {
+            const RECTL& d = damage[i];
+            if (d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop) {
+                add = RectUnion(add, d);
+                damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
+                joined = true;
+                break;
+            }
+        }
+    }
+    damage.push_back(add);
+    if (damage.size() > kMaxDamage) {
+        RECTL box = damage[0];
+        for (const RECTL& d : damage) box = RectUnion(box, d);
+        damage.assign(1, box);
+    }
 }
 
 void Surface::Keep() {
@@ -127,6 +154,7 @@ static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
         RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
         for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y), i.xLeft, i.xRight);
+        s.Damage(i);
     }
 }
 
@@ -158,6 +186,7 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
             const uint32_t* from = copy.data() + (y - dy - src.yBottom) * w + (i.xLeft - dx - src.xLeft);
             std::memcpy(s.Row(y) + i.xLeft, from, sizeof(uint32_t) * (i.xRight - i.xLeft));
         }
+        s.Damage(i);
     }
 }
 

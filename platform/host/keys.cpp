@@ -1,4 +1,4 @@
-// Keystrokes in the window system's terms, shared by the SDL and headless hosts.
+// Keystrokes in the window system's terms, shared by the X11 and headless hosts.
 #include "keys.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // Keystrokes in the window system's terms, built the same way by both hosts,
-// so a key typed on the SDL host and the same key queued on the headless
+// so a key typed on the X11 host and the same key queued on the headless
 // host reach WM_CHAR with the same flags, character, virtual key and scan code.
 #pragma once
 

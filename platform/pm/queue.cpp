@@ -113,9 +113,12 @@ void PurgeWindowMessages(HWND hwnd) {
 
 void Present(bool force) {
     State& s = S();
-    if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty)) return;
+    if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty && gpi::Desktop().damage.empty())) return;
     s.framebufferDirty = false;
-    host::Present(gpi::Desktop());
+    gpi::Surface& desktop = gpi::Desktop();
+    if (force) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
+    host::Present(desktop);
+    desktop.damage.clear();
 }
 
 }  // namespace pm

@@ -92,10 +92,12 @@ bool RestoreBitsUnder(Window* w, const gpi::Region& wasVisible) {
         gpi::Region put = wasVisible;
         put.Intersect(r);
         LONG cx = r.xRight - r.xLeft;
-        for (const RECTL& q : put.Rects())
+        for (const RECTL& q : put.Rects()) {
             for (LONG y = q.yBottom; y < q.yTop; ++y)
                 std::copy_n(w->bits.data() + static_cast<size_t>(y - r.yBottom) * cx + (q.xLeft - r.xLeft),
                             q.xRight - q.xLeft, fb.Row(y) + q.xLeft);
+            fb.Damage(q);
+        }
         S().framebufferDirty = true;
         CaretShow();
     }

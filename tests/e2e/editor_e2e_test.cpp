@@ -65,9 +65,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& cwd, const 
     else
         setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
-    // A sanitizer build: the system's D-Bus library, which SDL loads, keeps a
-    // buffer to the end; that is not the editor's leak.
+    // A sanitizer build: the system's D-Bus library keeps a buffer to the
+    // end when an input method is found through it; not the editor's leak.
     std::string suppressions = cwd.empty() ? std::string() : cwd + "/lsan.supp";
     if (!suppressions.empty()) {
         FILE* f = fopen(suppressions.c_str(), "w");
@@ -290,15 +289,22 @@ TEST_F(EditorE2E, CommandLineNameInUtf8) {
     EXPECT_EQ(ReadAll(dir + "/" + cjk), "abc\r\n");
 }
 
-// With no display to open, the program says why and ends with exit code 1.
+// With no display to open, the program names it and ends with exit code 1,
+// the file untouched: DISPLAY unset, and a display no server answers.
 TEST_F(EditorE2E, NoDisplayEndsWithOne) {
     std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";
-    editor = Spawn({VELMAR_BINARY, "a.txt"}, dir, "", dir + "/velmar.log");
-    int code = WaitExit(editor, 20s);
-    editor = code == -1 ? editor : 0;
-    EXPECT_EQ(code, 1);
-    EXPECT_FALSE(ReadAll(dir + "/velmar.log").empty());
-    EXPECT_EQ(ReadAll(dir + "/a.txt"), "abc\r\n");
+    const struct { const char* display; const char* message; } cases[] = {
+        {"", "velmar: cannot open the display: no DISPLAY is set\n"},
+        {":1999", "velmar: cannot open the display: :1999\n"},
+    };
+    for (const auto& c : cases) {
+        editor = Spawn({VELMAR_BINARY, "a.txt"}, dir, c.display, dir + "/velmar.log");
+        int code = WaitExit(editor, 20s);
+        editor = code == -1 ? editor : 0;
+        EXPECT_EQ(code, 1) << c.display;
+        EXPECT_EQ(ReadAll(dir + "/velmar.log"), c.message);
+        EXPECT_EQ(ReadAll(dir + "/a.txt"), "abc\r\n");
+    }
 }
 
 // Another program rewrites the file between the load and F2: the editor asks

@@ -16,7 +16,7 @@ constexpr LONG kStride = 13;          // wider than any desktop here
 constexpr LONG kRows = 9;
 
 // The host's framebuffer: one buffer, lent for any size that fits it, as
-// SDL hands out a window surface; `declined` sizes get nothing.
+// the X11 host lends its image; `declined` sizes get nothing.
 std::array<uint32_t, kStride * kRows> hostMemory;
 int lends = 0;
 LONG declinedCx = -1;

@@ -1,4 +1,4 @@
-// The headless host as tests use it: keystrokes as the SDL host delivers
+// The headless host as tests use it: keystrokes as the X11 host delivers
 // them, scripts, the virtual clock, records of title, alarms and message
 // boxes, PNG snapshots, and reading text back from the screen.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// A frame-less window for comparing the SDL host with the headless host: it
+// A frame-less window for comparing the X11 host with the headless host: it
 // fills the desktop and shows system-font text, Courier text with box
 // drawing, the characters typed so far and a mark at every click.
 #pragma once

@@ -1,4 +1,4 @@
-// The comparison window as a program of its own, on the SDL host.
+// The comparison window as a program of its own, on the X11 host.
 #include "sample_window.h"
 
 int main() {

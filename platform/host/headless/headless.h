@@ -26,7 +26,7 @@ void HeadlessSetDesktopSize(LONG cx, LONG cy);
 void HeadlessResize(LONG cx, LONG cy);
 
 // ---- Input ------------------------------------------------------------------
-// Keys as the SDL host would deliver them: one event per keystroke, press
+// Keys as the X11 host would deliver them: one event per keystroke, press
 // then release. fsShift is any of KC_SHIFT, KC_CTRL, KC_ALT.
 void HeadlessKey(USHORT vk, USHORT fsShift = 0);         // a virtual key (VK_F2, VK_LEFT...)
 void HeadlessChar(UCHAR ch, USHORT fsShift = 0);         // a typed character, code page 850

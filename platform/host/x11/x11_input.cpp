@@ -1,0 +1,231 @@
+// Events: the X connection and the signal pipe waited on together, X events
+// turned into the host's events, and the wait for the server to finish
+// copying from the shared image.
+#include "x11_state.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+
+#include "pm_win.h"
+#include "signals.h"
+
+namespace x11 {
+
+namespace {
+
+USHORT Mods(unsigned state) {
+    USHORT fs = 0;
+    if (state & ShiftMask) fs |= KC_SHIFT;
+    if (state & ControlMask) fs |= KC_CTRL;
+    if (state & Mod1Mask) fs |= KC_ALT;
+    return fs;
+}
+
+host::Event Mouse(host::EventType type, int wx, int wy, unsigned state) {
+    State& s = S();
+    host::Event ev;
+    ev.type = type;
+    ev.x = wx / s.scale;
+    ev.y = s.cy - 1 - wy / s.scale;  // the desktop's origin is at the bottom
+    ev.keyState = Mods(state);
+    return ev;
+}
+
+void Button(const XButtonEvent& e, bool press) {
+    // Buttons 4 to 7 are the wheel: three lines a notch, as desktops scroll text.
+    if (e.button >= 4 && e.button <= 7) {
+        if (!press) return;
+        host::Event ev = Mouse(host::EventType::Wheel, e.x, e.y, e.state);
+        bool vertical = e.button <= 5;
+        ev.wheel = (e.button == 4 || e.button == 6) ? 3 : -3;  // up, or to the left
+        ev.horizontal = !vertical || (e.state & ShiftMask);
+        Push(ev);
+        return;
+    }
+    int button = e.button == Button1 ? 1 : e.button == Button3 ? 2 : e.button == Button2 ? 3 : 0;
+    if (!button) return;
+    host::Event ev = Mouse(press ? host::EventType::MouseDown : host::EventType::MouseUp, e.x, e.y, e.state);
+    ev.button = button;
+    Push(ev);
+}
+
+void Configured(const XConfigureEvent& e) {
+    State& s = S();
+    s.windowCx = e.width;
+    s.windowCy = e.height;
+    LONG cx = std::max(1, e.width / s.scale), cy = std::max(1, e.height / s.scale);
+    if (cx == s.cx && cy == s.cy) return;
+    s.cx = cx;
+    s.cy = cy;
+    // One resize is enough for a burst of them.
+    for (host::Event& p : s.pending)
+        if (p.type == host::EventType::Resize) {
+            p.cx = cx;
+            p.cy = cy;
+            return;
+        }
+    host::Event ev;
+    ev.type = host::EventType::Resize;
+    ev.cx = cx;
+    ev.cy = cy;
+    Push(ev);
+}
+
+void Exposed(const XExposeEvent& e) {
+    if (e.count != 0) return;
+    for (const host::Event& p : S().pending)
+        if (p.type == host::EventType::Expose) return;
+    host::Event ev;
+    ev.type = host::EventType::Expose;
+    Push(ev);
+}
+
+void Focus(const XFocusChangeEvent& e, bool in) {
+    if (e.detail == NotifyInferior || e.detail == NotifyPointer) return;
+    KeyboardFocus(in);
+    host::Event ev;
+    ev.type = in ? host::EventType::FocusIn : host::EventType::FocusOut;
+    Push(ev);
+}
+
+// Whether the signal pipe has a signal for us; queues its Terminate.
+bool TakeSignal() {
+    int fd = hostsignals::Fd();
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+    int sig = hostsignals::Take();
+    if (!sig) return false;
+    host::Event ev;
+    ev.type = host::EventType::Terminate;
+    ev.signal = sig;
+    S().pending.push_front(ev);
+    return true;
+}
+
+// Reads what the server sent into Xlib's queue and translates all of it.
+void Drain() {
+    State& s = S();
+    while (!s.lost && XEventsQueued(s.display, QueuedAfterReading) > 0) {
+        XEvent e;
+        XNextEvent(s.display, &e);
+        Translate(&e);
+    }
+}
+
+// Waits for the connection or the signal pipe; false on timeout.
+bool PollFor(int timeoutMs) {
+    State& s = S();
+    pollfd fds[2];
+    int n = 0;
+    if (s.display && !s.lost) fds[n++] = pollfd{ConnectionNumber(s.display), POLLIN, 0};
+    if (hostsignals::Fd() >= 0) fds[n++] = pollfd{hostsignals::Fd(), POLLIN, 0};
+    int got = poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    if (got < 0 && errno == EINTR) return true;  // a signal: look at the pipe
+    return got > 0;
+}
+
+}  // namespace
+
+void Push(const host::Event& e) { S().pending.push_back(e); }
+
+void Translate(XEvent* e) {
+    State& s = S();
+    // The input method sees every event first; what it keeps is its own.
+    if (XFilterEvent(e, None)) return;
+    if (e->type == s.shmCompletion && s.shmCompletion >= 0) {
+        s.copyPending = false;
+        return;
+    }
+    switch (e->type) {
+        case KeyPress: KeyPressed(&e->xkey); break;
+        case KeyRelease: KeyReleased(&e->xkey); break;
+        case ButtonPress: Button(e->xbutton, true); break;
+        case ButtonRelease: Button(e->xbutton, false); break;
+        case MotionNotify: Push(Mouse(host::EventType::MouseMove, e->xmotion.x, e->xmotion.y, e->xmotion.state)); break;
+        case ConfigureNotify: Configured(e->xconfigure); break;
+        case kExpose: Exposed(e->xexpose); break;
+        case kFocusIn: Focus(e->xfocus, true); break;
+        case kFocusOut: Focus(e->xfocus, false); break;
+        case MappingNotify: XRefreshKeyboardMapping(&e->xmapping); break;  // a new layout
+        case ClientMessage:
+            if (e->xclient.message_type == s.wmProtocols && static_cast<Atom>(e->xclient.data.l[0]) == s.wmDelete) {
+                host::Event ev;
+                ev.type = host::EventType::Close;
+                Push(ev);
+            }
+            break;
+        default: break;
+    }
+}
+
+// The server is copying from the shared image: nothing may draw into it
+// until the copy is done. Events that arrive meanwhile are kept.
+void WaitForCopy() {
+    State& s = S();
+    while (s.copyPending && !s.lost) {
+        XFlush(s.display);
+        Drain();
+        if (!s.copyPending || s.lost) break;
+        pollfd p{ConnectionNumber(s.display), POLLIN, 0};
+        if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
+    }
+    if (s.lost) s.copyPending = false;
+}
+
+}  // namespace x11
+
+namespace host {
+
+bool WaitEvent(Event* event, int timeoutMs) {
+    x11::State& s = x11::S();
+    if (!s.display) return false;
+    const ULONG start = Ticks();
+    // Drawing follows as soon as this returns.
+    x11::WaitForCopy();
+    for (;;) {
+        x11::TakeSignal();
+        if (!s.lost) {
+            XFlush(s.display);
+            x11::Drain();
+        }
+        if (s.lost && !s.lostReported) {
+            // What the window showed is gone; a signal taken meanwhile stays.
+            s.lostReported = true;
+            std::erase_if(s.pending, [](const Event& e) { return e.type != EventType::Terminate; });
+            Event ev;
+            ev.type = EventType::Terminate;
+            ev.signal = 0;
+            s.pending.push_back(ev);
+        }
+        if (!s.pending.empty()) {
+            const Event& next = s.pending.front();
+            const bool release = next.type == EventType::Key && (next.fs & KC_KEYUP);
+            // Typed fast, a release comes with its press: the press's pixels
+            // go out first, while the loop only polls.
+            if (release && timeoutMs == 0 && s.pressShowing && Ticks() - s.pressTime < 30) return false;
+            if (next.type == EventType::Key && !release) {
+                s.pressShowing = true;
+                s.pressTime = Ticks();
+            }
+            *event = next;
+            s.pending.pop_front();
+            return true;
+        }
+        // The input method is opened once the first frame is on the screen
+        // and nothing else is to be done, so it costs the start nothing.
+        if (timeoutMs != 0 && s.presented && !s.imTried && !s.lost) {
+            x11::OpenInputMethod();
+            continue;
+        }
+        int wait = timeoutMs;
+        if (timeoutMs > 0) wait = std::max(0, timeoutMs - static_cast<int>(Ticks() - start));
+        if (wait == 0 && timeoutMs >= 0) return false;
+        if (!x11::PollFor(wait) && timeoutMs >= 0 && Ticks() - start >= static_cast<ULONG>(timeoutMs)) return false;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,203 @@
+// Presenting the desktop: a MIT-SHM XImage the server copies from, or a
+// plain XImage sent by XPutImage when the extension is missing or the
+// display is remote. Only the rectangles painted since the last present are
+// sent. At scale 1 with the server's own pixel format the desktop draws
+// straight into the image, so presenting copies nothing on this side.
+#include "x11_state.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "gpi.h"
+
+namespace x11 {
+
+namespace {
+
+bool DirectFormat(const XImage* im) {
+    const uint32_t one = 1;
+    const bool little = *reinterpret_cast<const uint8_t*>(&one) == 1;
+    return im->bits_per_pixel == 32 && im->red_mask == 0xFF0000 && im->green_mask == 0x00FF00 &&
+           im->blue_mask == 0x0000FF && (im->byte_order == LSBFirst) == little && im->bytes_per_line % 4 == 0;
+}
+
+bool CreateShared(State& s, int cx, int cy) {
+    Image& img = s.image;
+    img.image = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
+                                static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    if (!img.image) return false;
+    size_t bytes = static_cast<size_t>(img.image->bytes_per_line) * static_cast<size_t>(cy);
+    img.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (img.shm.shmid < 0) {
+        XDestroyImage(img.image);
+        img.image = nullptr;
+        return false;
+    }
+    img.shm.shmaddr = img.image->data = static_cast<char*>(shmat(img.shm.shmid, nullptr, 0));
+    img.shm.readOnly = True;
+    bool ok = img.shm.shmaddr != reinterpret_cast<char*>(-1);
+    if (ok) {
+        // The one round trip of the image: a refused attach (a remote
+        // server) must be known before the first present.
+        s.shmFailed = false;
+        XShmAttach(s.display, &img.shm);
+        XSync(s.display, False);
+        ok = !s.shmFailed && !s.lost;
+    }
+    // Marked for removal now, so the segment goes with the last detach
+    // even if the program is killed.
+    shmctl(img.shm.shmid, IPC_RMID, nullptr);
+    if (!ok) {
+        if (img.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(img.shm.shmaddr);
+        img.image->data = nullptr;
+        XDestroyImage(img.image);
+        img.image = nullptr;
+        img.shm = XShmSegmentInfo{};
+        return false;
+    }
+    img.shared = true;
+    return true;
+}
+
+bool CreatePlain(State& s, int cx, int cy) {
+    Image& img = s.image;
+    img.image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0, nullptr,
+                             static_cast<unsigned>(cx), static_cast<unsigned>(cy), 32, 0);
+    if (!img.image) return false;
+    img.image->data = static_cast<char*>(std::calloc(static_cast<size_t>(img.image->bytes_per_line), static_cast<size_t>(cy)));
+    if (!img.image->data) {
+        XDestroyImage(img.image);
+        img.image = nullptr;
+        return false;
+    }
+    img.shared = false;
+    return true;
+}
+
+// Copies a desktop rectangle into the image, scaled and converted as needed.
+void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
+    State& s = S();
+    XImage* im = s.image.image;
+    const int k = s.scale;
+    for (LONG y = r.yBottom; y < r.yTop; ++y) {
+        const uint32_t* in = surface.Row(y);
+        int wy0 = static_cast<int>(surface.cy - 1 - y) * k;
+        for (int dy = 0; dy < k && wy0 + dy < im->height; ++dy) {
+            int wy = wy0 + dy;
+            if (s.image.direct) {
+                uint32_t* out = reinterpret_cast<uint32_t*>(im->data + static_cast<size_t>(wy) * im->bytes_per_line);
+                for (LONG x = r.xLeft; x < r.xRight; ++x)
+                    for (int dx = 0; dx < k && x * k + dx < im->width; ++dx) out[x * k + dx] = in[x];
+            } else {
+                for (LONG x = r.xLeft; x < r.xRight; ++x) {
+                    uint32_t p = in[x];
+                    unsigned long pixel = 0;
+                    // Masks of other TrueColor visuals, from the 8-bit channels.
+                    auto put = [&](unsigned long mask, uint32_t v) {
+                        if (!mask) return;
+                        int shift = __builtin_ctzl(mask);
+                        unsigned long width = static_cast<unsigned long>(__builtin_popcountl(mask));
+                        unsigned long scaled = width >= 8 ? v << (width - 8) : v >> (8 - width);
+                        pixel |= (scaled << shift) & mask;
+                    };
+                    put(im->red_mask, (p >> 16) & 0xFF);
+                    put(im->green_mask, (p >> 8) & 0xFF);
+                    put(im->blue_mask, p & 0xFF);
+                    for (int dx = 0; dx < k && x * k + dx < im->width; ++dx)
+                        XPutPixel(im, static_cast<int>(x * k + dx), wy, pixel);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool ImageCreate(int cx, int cy) {
+    State& s = S();
+    ImageDestroy();
+    if (cx <= 0 || cy <= 0) return false;
+    bool ok = (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
+    if (!ok) return false;
+    s.image.cx = cx;
+    s.image.cy = cy;
+    s.image.direct = DirectFormat(s.image.image);
+    return true;
+}
+
+void ImageDestroy() {
+    State& s = S();
+    Image& img = s.image;
+    if (!img.image) return;
+    if (img.shared) {
+        WaitForCopy();
+        if (!s.lost) XShmDetach(s.display, &img.shm);
+        shmdt(img.shm.shmaddr);
+        img.image->data = nullptr;
+    }
+    XDestroyImage(img.image);
+    img = Image{};
+}
+
+uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
+    State& s = S();
+    if (!s.display || s.lost) return nullptr;
+    int wcx = static_cast<int>(cx) * s.scale, wcy = static_cast<int>(cy) * s.scale;
+    if (s.image.cx != wcx || s.image.cy != wcy) {
+        if (!ImageCreate(wcx, wcy)) return nullptr;
+    } else {
+        WaitForCopy();
+    }
+    if (s.scale != 1 || !s.image.direct) return nullptr;
+    *stride = s.image.image->bytes_per_line / 4;
+    return reinterpret_cast<uint32_t*>(s.image.image->data);
+}
+
+}  // namespace x11
+
+namespace host {
+
+void Present(const gpi::Surface& surface) {
+    x11::State& s = x11::S();
+    if (!s.display || s.lost || surface.cx <= 0 || surface.cy <= 0) return;
+    const int k = s.scale;
+    if (!s.image.image || s.image.cx != surface.cx * k || s.image.cy != surface.cy * k) {
+        // The desktop keeps its own pixels; an image of its size shows them.
+        if (!x11::ImageCreate(static_cast<int>(surface.cx) * k, static_cast<int>(surface.cy) * k)) return;
+        gpi::Surface& desktop = gpi::Desktop();
+        desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
+    }
+    const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
+    x11::WaitForCopy();
+    const RECTL whole{0, 0, surface.cx, surface.cy};
+    std::vector<RECTL> rects;
+    for (const RECTL& d : surface.damage) {
+        RECTL r = gpi::RectIntersect(d, whole);
+        if (!gpi::RectEmpty(r)) rects.push_back(r);
+    }
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECTL& r = rects[i];
+        if (!lent) x11::CopyToImage(surface, r);
+        int wx = static_cast<int>(r.xLeft) * k, wy = static_cast<int>(surface.cy - r.yTop) * k;
+        unsigned w = static_cast<unsigned>((r.xRight - r.xLeft) * k), h = static_cast<unsigned>((r.yTop - r.yBottom) * k);
+        if (s.image.shared) {
+            // Only the last copy asks for its completion: the server does
+            // them in order.
+            bool last = i + 1 == rects.size();
+            XShmPutImage(s.display, s.window, s.gc, s.image.image, wx, wy, wx, wy, w, h, last ? True : False);
+            if (last) s.copyPending = true;
+        } else {
+            XPutImage(s.display, s.window, s.gc, s.image.image, wx, wy, wx, wy, w, h);
+        }
+    }
+    XFlush(s.display);
+    s.presented = true;
+    s.pressShowing = false;
+}
+
+}  // namespace host

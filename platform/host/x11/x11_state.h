@@ -1,0 +1,99 @@
+// What the files of the X11 host share: the one connection, the window, the
+// framebuffer image and the events translated but not yet taken.
+#pragma once
+
+// The host's names first: Xlib's macros Expose, FocusIn and FocusOut would
+// otherwise rename its event types. Include this before any X header.
+#include "host.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <array>
+#include <deque>
+
+namespace x11 {
+constexpr int kExpose = Expose;
+constexpr int kFocusIn = FocusIn;
+constexpr int kFocusOut = FocusOut;
+}  // namespace x11
+#undef Expose
+#undef FocusIn
+#undef FocusOut
+
+namespace x11 {
+
+struct Image {
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
+    bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
+    int  cx = 0, cy = 0;      // window pixels
+};
+
+struct State {
+    Display* display = nullptr;
+    Window   window = 0;
+    GC       gc = nullptr;
+    Visual*  visual = nullptr;
+    int      depth = 0;
+    int      scale = 1;          // window pixels per desktop pixel
+    LONG     cx = 0, cy = 0;     // desktop pixels
+    int      windowCx = 0, windowCy = 0;
+    // The connection went away: one Terminate, then nothing touches Xlib.
+    bool     lost = false;
+    bool     lostReported = false;
+    Atom     wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0, netWmIcon = 0, netWmPid = 0;
+    // MIT-SHM: the extension's completion event, and whether a copy from the
+    // image is still under way in the server.
+    bool     shmUsable = false;
+    int      shmMajor = 0;
+    int      shmCompletion = -1;
+    bool     copyPending = false;
+    bool     shmFailed = false;  // set by the error handler when an attach is refused
+    Image    image;
+    bool     presented = false;  // the first frame went out; the input method may open
+    // A key press was handed out and its pixels have not gone out yet: its
+    // release waits for them, for a little while.
+    bool     pressShowing = false;
+    ULONG    pressTime = 0;
+    // Keyboard: the input method and what each key typed, for its release.
+    XIM      im = nullptr;
+    XIC      ic = nullptr;
+    bool     imTried = false;
+    bool     focused = false;
+    bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
+    long     eventMask = 0;
+    std::array<UCHAR, 256> typedBy{};
+    std::array<bool, 256> down{};
+    std::deque<host::Event> pending;
+};
+
+State& S();
+
+// Called after an Xlib call: true when the connection is gone.
+inline bool Lost() { return S().lost; }
+
+// x11_host.cpp: keeps a lost display's memory without entering Xlib.
+void Abandon(State& s);
+
+// x11_present.cpp
+bool ImageCreate(int cx, int cy);
+void ImageDestroy();
+void WaitForCopy();
+// The image's rows lent to the desktop, for its Resize.
+uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
+
+// x11_keys.cpp
+void KeyPressed(XKeyEvent* e);
+void KeyReleased(XKeyEvent* e);
+void OpenInputMethod();
+void CloseInputMethod();
+void KeyboardFocus(bool in);
+
+// x11_input.cpp
+void Translate(XEvent* e);
+void Push(const host::Event& e);
+
+}  // namespace x11

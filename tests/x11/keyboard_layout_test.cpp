@@ -1,0 +1,171 @@
+// The real editor typed into on the keyboard layouts users have, through
+// XTest key codes (the keys themselves, not characters), and saved: the
+// bytes on disk are the code page 850 characters those keys make, dead keys
+// and the Compose key included. Alt+F opens the File menu; AltGr+E is the
+// euro sign on a German keyboard, which the code page cannot hold, so it
+// types nothing and opens nothing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "xvfb_fixture.h"
+
+// After the test headers: Xlib's macros (None, Bool) would rename theirs.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Key codes of the PC keyboard as the evdev rules number them.
+enum Key : int {
+    kAe02 = 11, kAe07 = 16, kAe09 = 18, kAe10 = 19, kAe11 = 20, kAe12 = 21,
+    kQ = 24, kE = 26, kU = 30, kO = 32, kAd11 = 34, kCtrl = 37, kA = 38, kS = 39, kF = 41,
+    kAc10 = 47, kAc11 = 48, kTlde = 49, kShift = 50, kAlt = 64, kRalt = 108,
+};
+
+// Keys held together: the last one is struck while the others are down.
+using Stroke = std::vector<int>;
+
+struct LayoutCase {
+    const char* name;
+    const char* setxkbmap;  // its arguments
+    std::vector<Stroke> strokes;
+    const char* cp850;      // what the file holds afterwards
+};
+
+const LayoutCase kLayouts[] = {
+    {"us", "us", {{kA}, {kShift, kA}, {kAc11}}, "aA'"},
+    {"de", "de",
+     {{kRalt, kQ}, {kRalt, kAe07}, {kRalt, kAe10}, {kAd11}, {kAc10}, {kAc11}, {kAe11},
+      {kAe12}, {kE}, {kShift, kAe12}, {kA}, {kTlde}, {kO}},
+     "@{}\x81\x94\x84\xE1\x82\x85\x93"},
+    {"fr", "fr", {{kAe02}, {kAe07}, {kAe09}, {kAe10}}, "\x82\x8A\x87\x85"},
+    {"compose", "us -option -option compose:ralt", {{kRalt}, {kAc11}, {kE}, {kRalt}, {kShift, kAc11}, {kU}}, "\x82\x81"},
+};
+
+class KeyboardLayout : public xtest::XvfbTest, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    void SetUp() override {
+        xtest::XvfbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!xtest::HaveTool("setxkbmap")) GTEST_SKIP() << "needs setxkbmap";
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(x_, &event, &error, &major, &minor));
+        dir_ = fs::temp_directory_path() / ("velmar_keys_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        xtest::XvfbTest::TearDown();
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    void Layout(const std::string& args) { xtest::Shell("setxkbmap -display " + display + " " + args); }
+
+    // Starts the editor on an empty file and waits for its first frame.
+    void StartEditor(const std::string& file) {
+        std::ofstream(dir_ / file, std::ios::binary).flush();
+        pid_ = Start({VELMAR_BINARY, file}, {}, (dir_ / "velmar.log").string(), dir_.string());
+        ASSERT_GT(pid_, 0);
+        id_ = FindWindow(pid_);
+        ASSERT_FALSE(id_.empty()) << "the editor's window never appeared";
+        // Drawn: the menu bar is not the black of a window never painted.
+        ASSERT_TRUE(xtest::WaitFor([&] {
+            std::string px = xtest::Shell("import -window " + id_ + " -crop 1x1+3+3 -depth 8 txt:-");
+            return !px.empty() && px.find("#000000") == std::string::npos;
+        })) << "the first frame never came";
+        Xdo("windowfocus --sync " + id_);
+    }
+
+    void Strike(const Stroke& keys) {
+        for (int k : keys) XTestFakeKeyEvent(x_, static_cast<unsigned>(k), True, 0);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) XTestFakeKeyEvent(x_, static_cast<unsigned>(*it), False, 0);
+        XSync(x_, False);
+        std::this_thread::sleep_for(5ms);  // lets the server's clock move between keys
+    }
+
+    // Saves with Ctrl+S and waits until the file holds `bytes` (as one line).
+    bool SavedAs(const std::string& file, const std::string& bytes) {
+        Strike({kCtrl, kS});
+        std::string want = bytes + "\r\n";
+        std::string got;
+        bool same = xtest::WaitFor([&] {
+            got = xtest::ReadAll((dir_ / file).string());
+            return got == want;
+        }, 5s);
+        if (!same) ADD_FAILURE() << "the file holds " << ::testing::PrintToString(got) << ", not "
+                                 << ::testing::PrintToString(want);
+        return same;
+    }
+
+    Display* x_ = nullptr;
+    fs::path dir_;
+    pid_t pid_ = -1;
+    std::string id_;
+};
+
+TEST_P(KeyboardLayout, KeysTypeTheirCharacters) {
+    const LayoutCase& c = GetParam();
+    Layout(c.setxkbmap);
+    ASSERT_NO_FATAL_FAILURE(StartEditor("keys.txt"));
+    for (const Stroke& s : c.strokes) Strike(s);
+    SavedAs("keys.txt", c.cp850);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardLayout, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+class KeyboardCombos : public KeyboardLayout {};
+
+// Alt+F and then E: the File menu's Exit ends the unchanged document's editor.
+TEST_F(KeyboardCombos, AltFOpensTheFileMenu) {
+    Layout("us");
+    ASSERT_NO_FATAL_FAILURE(StartEditor("menu.txt"));
+    Strike({kAlt, kF});
+    Strike({kE});
+    EXPECT_EQ(xtest::WaitExit(pid_, 10s), 0) << "Alt+F, E did not end the editor";
+}
+
+// AltGr+E on a German keyboard is the euro sign: nothing is typed and no
+// menu opens, so the next key types its letter.
+TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
+    Layout("de");
+    ASSERT_NO_FATAL_FAILURE(StartEditor("altgr.txt"));
+    Strike({kRalt, kE});
+    Strike({kA});
+    SavedAs("altgr.txt", "a");
+}
+
+// A key held down repeats as presses: the letter many times, nothing else.
+TEST_F(KeyboardCombos, HeldKeyRepeats) {
+    Layout("us");
+    ASSERT_NO_FATAL_FAILURE(StartEditor("repeat.txt"));
+    XTestFakeKeyEvent(x_, kA, True, 0);
+    XSync(x_, False);
+    std::this_thread::sleep_for(900ms);
+    XTestFakeKeyEvent(x_, kA, False, 0);
+    XSync(x_, False);
+    Strike({kCtrl, kS});
+    std::string got;
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        got = xtest::ReadAll((dir_ / "repeat.txt").string());
+        return got.size() > 2 && got.substr(got.size() - 2) == "\r\n";
+    }, 5s)) << "nothing was saved";
+    std::string line = got.substr(0, got.size() - 2);
+    EXPECT_GT(line.size(), 2u) << "the held key did not repeat";
+    EXPECT_EQ(line.find_first_not_of('a'), std::string::npos) << "typed " << line;
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The X11 host in a real X server against the headless host: the same
+// window, the same keys and clicks, and the screenshot of the real window
+// must have the pixels the headless host draws; with MIT-SHM, with XPutImage
+// as asked for by VELMAR_NO_SHM, on a server without the extension, and as a
+// remote client whose shared memory the server refuses; and after resizes.
+//
+// Xvfb runs without a window manager, so the window gets the focus through
+// `xdotool windowfocus --sync`.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gpi/gpi.h"
+#include "host/headless/headless.h"
+#include "sample_window.h"
+#include "xvfb_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using xtest::Shell;
+
+// How the window's pixels reach the server.
+enum class Path { SharedMemory, PutImageAsked, NoExtension, AttachRefused };
+
+struct Presenting {
+    const char* name;
+    Path path;
+};
+
+class X11VsHeadless : public xtest::XvfbTest, public ::testing::WithParamInterface<Presenting> {
+protected:
+    std::vector<std::string> ServerOptions() const override {
+        switch (GetParam().path) {
+            case Path::NoExtension: return {"-nolisten", "tcp", "-extension", "MIT-SHM"};
+            // A client over TCP is remote to the server, which refuses to
+            // attach its shared memory.
+            case Path::AttachRefused: return {"-listen", "tcp"};
+            default: return {"-nolisten", "tcp"};
+        }
+    }
+    // Takes screenshots of the real window until it has the headless host's
+    // pixels, or ten seconds have passed; adds a failure with both pictures
+    // saved when it never does.
+    void ExpectSamePixels(const std::string& id, LONG cx, LONG cy, const std::string& name) {
+        std::string shot = ::testing::TempDir() + name + "_" + GetParam().name + ".rgb";
+        size_t differing = 0;
+        xtest::WaitFor([&] {
+            Shell("import -window " + id + " -depth 8 rgb:" + shot);
+            std::string rgb = xtest::ReadAll(shot);
+            if (rgb.size() != static_cast<size_t>(cx * cy * 3)) {
+                differing = static_cast<size_t>(cx * cy);
+                return false;
+            }
+            differing = 0;
+            for (LONG y = 0; y < cy; ++y)
+                for (LONG x = 0; x < cx; ++x) {
+                    size_t at = static_cast<size_t>((y * cx + x) * 3);
+                    uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                                    uint8_t(rgb[at + 2]);
+                    differing += real != HeadlessPixel(x, cy - 1 - y);
+                }
+            return differing == 0;
+        });
+        if (differing) {
+            std::string png = ::testing::TempDir() + name + "_" + GetParam().name;
+            HeadlessSavePng(png + "_headless.png");
+            Shell("convert -size " + std::to_string(cx) + "x" + std::to_string(cy) + " -depth 8 rgb:" + shot + " " +
+                  png + "_x11.png");
+            ADD_FAILURE() << differing << " pixels differ; see " << png << "_x11.png and _headless.png";
+        }
+        std::remove(shot.c_str());
+    }
+
+    // Starts the sample program on the X11 host and waits for its window.
+    void StartSample(std::string* id, LONG* cx, LONG* cy) {
+        std::vector<std::string> env;
+        if (GetParam().path == Path::PutImageAsked) env.push_back("VELMAR_NO_SHM=1");
+        if (GetParam().path == Path::AttachRefused) env.push_back("DISPLAY=127.0.0.1" + display);
+        pid_t pid = Start({X11_SAMPLE_PATH}, env);
+        ASSERT_GT(pid, 0);
+        *id = FindWindow(pid);
+        ASSERT_FALSE(id->empty()) << "the X11 window never appeared";
+        long w = 0, h = 0;
+        WindowSize(*id, &w, &h);
+        *cx = w;
+        *cy = h;
+    }
+};
+
+TEST_P(X11VsHeadless, SameInputGivesTheSamePixels) {
+    std::string id;
+    LONG cx = 0, cy = 0;
+    ASSERT_NO_FATAL_FAILURE(StartSample(&id, &cx, &cy));
+    ASSERT_GT(cx, 0);
+    ASSERT_GT(cy, 0);
+
+    // The title arrives in UTF-8.
+    std::string title = Xdo("getwindowname " + id);
+    EXPECT_EQ(title.substr(0, title.find('\n')), "Velmar - CAF\xC3\x89.TXT");
+
+    // The real window: typed keys (one of them not on the keyboard map),
+    // combinations that must type nothing, Backspace, and a click.
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 20 'Hello'");
+    Xdo("key --delay 20 Tab shift+a ctrl+b alt+x");
+    Xdo("type --delay 20 'zé!'");
+    Xdo("key --delay 20 z BackSpace space");
+    Xdo("mousemove --window " + id + " 300 200 click 1");
+
+    // The same on the headless host.
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessText("Hello\t");
+    HeadlessChar('A');
+    HeadlessCtrl('b');
+    HeadlessAlt('x');
+    HeadlessText("z\x82!z\b ");
+    HeadlessClick(300, cy - 1 - 200);
+    HeadlessRunUntilIdle();
+
+    ExpectSamePixels(id, cx, cy, "x11_vs_headless");
+    // The window was driven, not left blank: the typed line is on it.
+    EXPECT_TRUE(HeadlessFindText("Sample window: pixels from both hosts"));
+    EXPECT_EQ(HeadlessTitle(), kSampleTitle);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Every resize gives the desktop a new image: after growing and shrinking,
+// and typing at the last size, the window shows what the headless host
+// draws at that size.
+TEST_P(X11VsHeadless, ResizedWindowGivesTheSamePixels) {
+    std::string id;
+    LONG cx = 0, cy = 0;
+    ASSERT_NO_FATAL_FAILURE(StartSample(&id, &cx, &cy));
+    ASSERT_GT(cx, 200);
+    ASSERT_GT(cy, 200);
+
+    // Wider and lower than at the start: the desktop shows beside the window.
+    const LONG finalCx = cx + 96, finalCy = cy - 64;
+    const LONG sizes[][2] = {{cx + 200, cy + 150}, {cx / 2, cy / 2}, {cx - 1, cy}, {finalCx, finalCy}};
+    for (const auto& size : sizes) {
+        Xdo("windowsize --sync " + id + " " + std::to_string(size[0]) + " " + std::to_string(size[1]));
+        long w = 0, h = 0;
+        EXPECT_TRUE(xtest::WaitFor([&] {
+            WindowSize(id, &w, &h);
+            return w == size[0] && h == size[1];
+        })) << "the window never took the size " << size[0] << "x" << size[1];
+    }
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 20 'Resized'");
+
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessRunUntilIdle();
+    HeadlessResize(finalCx, finalCy);
+    HeadlessText("Resized");
+    HeadlessRunUntilIdle();
+
+    ExpectSamePixels(id, finalCx, finalCy, "x11_vs_headless_resized");
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// A high-density screen: the whole desktop at twice the size, every pixel a
+// block of two by two, whether the scale comes from GDK_SCALE or from the
+// desktop's Xft.dpi resource.
+struct Scaling {
+    const char* name;
+    bool fromResource;
+};
+
+class X11Scaled : public xtest::XvfbTest, public ::testing::WithParamInterface<Scaling> {
+protected:
+    std::string ScreenSize() const override { return "2048x1536x24"; }
+};
+
+TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
+    std::vector<std::string> env;
+    if (GetParam().fromResource)
+        Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\nXft.antialias:\t1\n'");
+    else
+        env.push_back("GDK_SCALE=2");
+    pid_t pid = Start({X11_SAMPLE_PATH}, env);
+    std::string id = FindWindow(pid);
+    ASSERT_FALSE(id.empty());
+    long wcx = 0, wcy = 0;
+    WindowSize(id, &wcx, &wcy);
+    ASSERT_EQ(wcx % 2, 0);
+    ASSERT_EQ(wcy % 2, 0);
+    const LONG cx = wcx / 2, cy = wcy / 2;
+    Xdo("windowfocus --sync " + id);
+    Xdo("type --delay 20 'Scaled'");
+
+    HeadlessSetDesktopSize(cx, cy);
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(hab, NULLHANDLE);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessText("Scaled");
+    HeadlessRunUntilIdle();
+
+    std::string shot = ::testing::TempDir() + "x11_scaled_" + GetParam().name + ".rgb";
+    size_t differing = 0;
+    xtest::WaitFor([&] {
+        Shell("import -window " + id + " -depth 8 rgb:" + shot);
+        std::string rgb = xtest::ReadAll(shot);
+        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) return false;
+        differing = 0;
+        for (long y = 0; y < wcy; ++y)
+            for (long x = 0; x < wcx; ++x) {
+                size_t at = static_cast<size_t>((y * wcx + x) * 3);
+                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                                uint8_t(rgb[at + 2]);
+                differing += real != HeadlessPixel(x / 2, cy - 1 - y / 2);
+            }
+        return differing == 0;
+    });
+    EXPECT_EQ(differing, 0u) << "pixels differ from the headless host's, doubled";
+    std::remove(shot.c_str());
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaling, X11Scaled,
+                         ::testing::Values(Scaling{"GdkScale", false}, Scaling{"XftDpi", true}),
+                         [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Presenting, X11VsHeadless,
+                         ::testing::Values(Presenting{"SharedMemory", Path::SharedMemory},
+                                           Presenting{"PutImage", Path::PutImageAsked},
+                                           Presenting{"NoShmExtension", Path::NoExtension},
+                                           Presenting{"ShmAttachRefused", Path::AttachRefused}),
+                         [](const ::testing::TestParamInfo<Presenting>& info) { return std::string(info.param.name); });
+
+}  // namespace
