@@ -86,6 +86,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The glyphs are made with FreeType and fontconfig, which the program loads
+# itself (a warm start needs neither), so the libraries' own scan misses them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfreetype6, libfontconfig1")
 # The Courier-style face the editor's text is drawn in; without it a plainer
 # fixed-pitch font stands in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-urw-base35)
@@ -94,3 +97,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_CUSTOM_INSTALL_VARIABLES VELMAR_DEBIAN=TRUE)
 include(CPack)
+
+if(VELMAR_TESTS AND TARGET velmar)
+  add_subdirectory(tests/packaging)
+endif()
