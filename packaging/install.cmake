@@ -41,6 +41,10 @@ foreach(doc velmar.1 changelog)
   list(APPEND VELMAR_GZIPPED ${VELMAR_PACKAGING_OUT}/${doc}.gz)
 endforeach()
 add_custom_target(velmar_packaging ALL DEPENDS ${VELMAR_ICON_PNGS} ${VELMAR_GZIPPED})
+# Whatever builds the program (scripts/run builds only it) can also install it.
+if(TARGET velmar)
+  add_dependencies(velmar velmar_packaging)
+endif()
 
 # ---- Install ---------------------------------------------------------------
 if(TARGET velmar)
