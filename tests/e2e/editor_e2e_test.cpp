@@ -289,6 +289,38 @@ TEST_F(EditorE2E, CommandLineNameInUtf8) {
     EXPECT_EQ(ReadAll(dir + "/" + cjk), "abc\r\n");
 }
 
+// Names beginning with '-' are files like any other, --help and --version
+// alone excepted: each opens, shows its name in the title and is saved.
+TEST_F(EditorE2E, DashNamesAreFiles) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    ASSERT_TRUE(StartXvfb());
+    const struct { const char* name; const char* title; } cases[] = {
+        {"-notes.txt", "Velmar - -NOTES.TXT"},
+        {"--help.txt", "Velmar - --HELP.TXT"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir + "/" + c.name, std::ios::binary) << "menu\r\n";
+        editor = Spawn({VELMAR_BINARY, c.name}, dir, display, dir + "/velmar.log");
+        std::string window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = X("xdotool search --name '^Velmar - '");
+            return !window.empty();
+        })) << c.name << ": " << ReadAll(dir + "/velmar.log");
+        window = window.substr(0, window.find('\n'));
+        EXPECT_TRUE(WaitFor([&] { return X("xdotool getwindowname " + window) == c.title; }))
+            << X("xdotool getwindowname " + window);
+        X("xdotool windowfocus --sync " + window);
+        X("xdotool type --delay 30 'X'");
+        X("xdotool key F2");
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "/" + c.name) == "Xmenu\r\n"; }))
+            << c.name << " on disk: " << ReadAll(dir + "/" + c.name);
+        X("xdotool key alt+F4");
+        int code = WaitExit(editor, 10s);
+        editor = code == -1 ? editor : 0;
+        EXPECT_EQ(code, 0) << ReadAll(dir + "/velmar.log");
+    }
+}
+
 // With no display to open, the program names it and ends with exit code 1,
 // the file untouched: DISPLAY unset, and a display no server answers.
 TEST_F(EditorE2E, NoDisplayEndsWithOne) {
