@@ -42,14 +42,10 @@ foreach(doc velmar.1 changelog)
 endforeach()
 add_custom_target(velmar_packaging ALL DEPENDS ${VELMAR_ICON_PNGS} ${VELMAR_GZIPPED})
 # Whatever builds the program (scripts/run builds only it) can also install it.
-if(TARGET velmar)
-  add_dependencies(velmar velmar_packaging)
-endif()
+add_dependencies(velmar velmar_packaging)
 
 # ---- Install ---------------------------------------------------------------
-if(TARGET velmar)
-  install(TARGETS velmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS velmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VELMAR_PACKAGING_DIR}/velmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VELMAR_PACKAGING_DIR}/${VELMAR_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${VELMAR_ICON_SIZES})
@@ -102,6 +98,6 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_CUSTOM_INSTALL_VARIABLES VELMAR_DEBIAN=TRUE)
 include(CPack)
 
-if(VELMAR_TESTS AND TARGET velmar)
+if(VELMAR_TESTS)
   add_subdirectory(tests/packaging)
 endif()

@@ -5,7 +5,7 @@
 //  1. State
 //  2. The host interface
 //  3. Queuing input
-//  4. Running
+//  4. Scripts
 //  5. Records
 #include "headless.h"
 
@@ -240,25 +240,8 @@ void HeadlessAdvanceTime(ULONG ms) { H().clock += ms; }
 bool HeadlessInputPending() { return !H().events.empty(); }
 
 // ============================================================================
-// 4. Running
+// 4. Scripts
 // ============================================================================
-
-void HeadlessRunUntilIdle() {
-    // A window that keeps invalidating itself would never let this end.
-    constexpr int kMaxMessages = 1000000;
-    QMSG q;
-    for (int n = 0; n < kMaxMessages; ++n) {
-        // WM_QUIT stays in the queue for the program's own loop.
-        if (!WinPeekMsg(NULLHANDLE, &q, NULLHANDLE, 0, 0, PM_NOREMOVE)) return;
-        if (q.msg == WM_QUIT) return;
-        if (!WinPeekMsg(NULLHANDLE, &q, NULLHANDLE, 0, 0, PM_REMOVE)) continue;
-        if (q.msg == WM_QUIT) {
-            WinPostMsg(q.hwnd, WM_QUIT, q.mp1, q.mp2);
-            return;
-        }
-        WinDispatchMsg(NULLHANDLE, &q);
-    }
-}
 
 void HeadlessSetScript(std::vector<std::function<void()>> steps) {
     H().script = std::move(steps);
