@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #if defined(__GLIBC__)
@@ -29,6 +30,8 @@
 #include "codepage.h"
 
 namespace gpi {
+
+const char* fontLibraryFiles[2] = {"libfreetype.so.6", "libfontconfig.so.1"};
 
 namespace {
 
@@ -88,14 +91,28 @@ void FontLibrariesClose() {
     l = FontLibraries{};
 }
 
+// A library that cannot be opened is named on standard error: the user sees
+// why the text is in the plain fallback font rather than in Courier.
+void* FontLibraryOpen(const char* file) {
+    void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        std::fprintf(stderr, "velmar: cannot load %s (%s); text is drawn in the built-in fixed-pitch font\n", file,
+                     why ? why : "not found");
+    }
+    return library;
+}
+
 // False, with nothing left open, when either library or one of its calls is
 // missing: the fonts are then the fixed-pitch fallback.
 bool FontLibrariesOpen() {
     FontLibraries& l = Lib();
-    l.freetype = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
-    l.fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    l.freetype = FontLibraryOpen(fontLibraryFiles[0]);
+    l.fontconfig = l.freetype ? FontLibraryOpen(fontLibraryFiles[1]) : nullptr;
     bool ok = l.freetype && l.fontconfig;
-#define VELMAR_FONT_SYMBOL(library, fn) (ok = ok && FontSymbol(l.library, #fn, &l.fn))
+    const char* missing = nullptr;
+#define VELMAR_FONT_SYMBOL(library, fn) \
+    (ok = ok && (FontSymbol(l.library, #fn, &l.fn) || (missing = #fn, false)))
     VELMAR_FONT_SYMBOL(freetype, FT_Init_FreeType);
     VELMAR_FONT_SYMBOL(freetype, FT_Done_FreeType);
     VELMAR_FONT_SYMBOL(freetype, FT_New_Face);
@@ -114,6 +131,9 @@ bool FontLibrariesOpen() {
     VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetString);
     VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetInteger);
 #undef VELMAR_FONT_SYMBOL
+    if (missing)
+        std::fprintf(stderr, "velmar: the font libraries have no %s; text is drawn in the built-in fixed-pitch font\n",
+                     missing);
     if (!ok) FontLibrariesClose();
     return ok;
 }

@@ -63,6 +63,9 @@ void FontCacheSave(const std::string& recipe, const std::vector<std::unique_ptr<
 std::string FontCachePath();
 // Whether the fonts in use came from the cache file (for tests).
 bool FontsFromCache();
+// The FreeType and fontconfig files opened while the fonts are built; a
+// test points one at a file that is not there.
+extern const char* fontLibraryFiles[2];
 
 // Box-drawing and block characters (U+2500-U+259F) drawn to fill a cell of
 // cx by cy pixels; false when the character is not one the layer draws.

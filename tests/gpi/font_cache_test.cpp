@@ -155,4 +155,20 @@ TEST_F(FontCache, UnwritableCacheFolderStillGivesTheFonts) {
     EXPECT_FALSE(Start());
 }
 
+// Without FreeType or fontconfig the text is still drawn, in the built-in
+// font, and standard error names the library that could not be loaded.
+TEST_F(FontCache, MissingFontLibraryIsNamedAndTheFallbackDraws) {
+    for (int which : {0, 1}) {
+        const char* kept = gpi::fontLibraryFiles[which];
+        gpi::fontLibraryFiles[which] = "libvelmar-no-such-library.so.9";
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Start());
+        EXPECT_EQ(gpi::FontSource(gpi::FixedFont()), "built-in");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        gpi::fontLibraryFiles[which] = kept;
+        EXPECT_NE(said.find("velmar: cannot load libvelmar-no-such-library.so.9"), std::string::npos) << said;
+        EXPECT_FALSE(fs::exists(cache_)) << "the fallback was kept as if it were the host's fonts";
+    }
+}
+
 }  // namespace
