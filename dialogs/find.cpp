@@ -1,12 +1,10 @@
 // Find and Go to Line: two small dialogs that move the cursor. Both close
 // with TRUE when the view moved, and the Search command then repaints.
 #include "dialogs/dialogs.h"
+#include "resources/ids.h"
 #include "window/editor.h"
 
 namespace {
-
-constexpr USHORT IDE_FIND = 258;   // the string to look for
-constexpr USHORT IDE_GOTO = 259;   // the line number
 
 // The user's line number: blanks and tabs, an optional sign, decimal digits up
 // to the first other character. Anything that is not a line number a signed

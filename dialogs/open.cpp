@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "resources/ids.h"
 #include "window/editor.h"
 
 CHAR szOpenName[CCHFILENAME];
@@ -16,10 +17,6 @@ CHAR szOpenName[CCHFILENAME];
 void FillFileList(HWND hwndDlg);
 
 namespace {
-
-constexpr USHORT IDE_OPENNAME = 260;   // the name to open
-constexpr USHORT IDT_OPENDIR  = 261;   // the current directory
-constexpr USHORT IDL_FILES    = 262;   // drives, directories and files
 
 // A list item: the longest name the kernel reports, in brackets.
 constexpr SHORT CCHITEM = CCHMAXPATHCOMP + 2;

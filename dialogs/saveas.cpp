@@ -3,12 +3,10 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "resources/ids.h"
 #include "window/editor.h"
 
 namespace {
-
-constexpr USHORT IDE_SAVENAME = 257;   // the name to save under
-constexpr USHORT IDT_SAVEDIR  = 258;   // "Current Directory: ..."
 
 void SaveAs(HWND hwnd) {
     // One byte more than a name can have, so that a name the field holds

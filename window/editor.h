@@ -2,52 +2,21 @@
 // view, painting, scrolling, the keyboard, the commands and the dialogs, and
 // every handler that is called from another file.
 //
-//  1. Identifiers: resources, commands, dialogs
+//  1. Message boxes
 //  2. Shared state: document flags, names, view, handles
 //  3. Handlers and routines, by file
 #pragma once
 
 #include "pm.h"
+#include "resources/ids.h"
 #include "store/store.h"
 #include "window/view.h"
 
 // ============================================================================
-// 1. Identifiers
+// 1. Message boxes
 // ============================================================================
 
-// Menu and accelerator table of the frame.
-constexpr USHORT ID_RESOURCE = 1;
-
-// Submenus of the menu bar; WM_INITMENU names them.
-constexpr USHORT IDM_FILE    = 10;
-constexpr USHORT IDM_EDIT    = 20;
-constexpr USHORT IDM_SEARCH  = 30;
-constexpr USHORT IDM_OPTIONS = 40;
-
-// Commands (WM_COMMAND, low word of mp1).
-constexpr USHORT IDM_NEW      = 11;
-constexpr USHORT IDM_OPEN     = 12;
-constexpr USHORT IDM_SAVE     = 13;
-constexpr USHORT IDM_SAVEAS   = 14;
-constexpr USHORT IDM_PRINT    = 15;
-constexpr USHORT IDM_EXIT     = 16;
-constexpr USHORT IDM_ABOUT    = 17;
-constexpr USHORT IDM_CUT      = 21;
-constexpr USHORT IDM_COPY     = 22;
-constexpr USHORT IDM_PASTE    = 23;
-constexpr USHORT IDM_FIND     = 31;
-constexpr USHORT IDM_FINDNEXT = 32;
-constexpr USHORT IDM_GOTO     = 33;
-constexpr USHORT IDM_MODE     = 41;   // switches between insert and overwrite
-constexpr USHORT IDM_HELP     = 50;   // the F1=Help item; it produces WM_HELP
-constexpr USHORT IDM_SEPARATOR = 0xFFFF;
-
-// Dialog templates.
-constexpr USHORT IDD_ABOUT  = 256;
-constexpr USHORT IDD_SAVEAS = 257;
-constexpr USHORT IDD_FIND   = 258;
-constexpr USHORT IDD_GOTO   = 259;
-constexpr USHORT IDD_OPEN   = 260;
+// Menu commands, dialogs and their controls: resources/ids.h.
 
 // Message box styles of the editor.
 constexpr USHORT MB_EDITOR_INFO     = MB_OK | MB_ICONASTERISK;      // 0x0030
