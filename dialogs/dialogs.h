@@ -1,5 +1,6 @@
 // The modal dialogs' procedures. Each works directly on the shared document
-// and view state (window/editor.h); the templates are in resources/.
+// and view state (window/document.h, window/view.h); the templates are in
+// resources/, their identifiers in resources/ids.h.
 #pragma once
 
 #include <cstring>

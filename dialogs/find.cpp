@@ -2,7 +2,10 @@
 // with TRUE when the view moved, and the Search command then repaints.
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
-#include "window/editor.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/msgbox.h"
+#include "window/view.h"
 
 namespace {
 

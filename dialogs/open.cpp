@@ -9,7 +9,11 @@
 
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
-#include "window/editor.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/msgbox.h"
+#include "window/startup.h"
+#include "window/view.h"
 
 CHAR szOpenName[CCHFILENAME];
 

@@ -4,7 +4,11 @@
 
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
-#include "window/editor.h"
+#include "store/store.h"
+#include "window/commands.h"
+#include "window/document.h"
+#include "window/msgbox.h"
+#include "window/startup.h"
 
 namespace {
 

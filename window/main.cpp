@@ -1,7 +1,7 @@
 // The program's start: what the C runtime does before main proper. The host
 // hands the arguments over in its own encoding (UTF-8); the program sees them
 // in code page 850, as it sees every name.
-#include "window/editor.h"
+#include "window/startup.h"
 
 int main(int argc, char* argv[]) {
     static CHAR szArg[CCHMAXPATH];
