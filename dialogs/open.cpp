@@ -62,6 +62,26 @@ bool IsListedFile(PCSZ pszName) {
     return ext == "TXT" || ext == "C";
 }
 
+// Check: whether the typed name completes to a full path of a file that
+// szFileName can hold; if so it is kept in szOpenName. Any other name is
+// refused like a file that cannot be read.
+bool CheckOpenName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]) {
+    if (std::strlen(pszName) >= sizeof szOpenName || !MakeFullPath(pszName, szFullName) || !NamesFile(szFullName))
+        return false;
+    std::strcpy(szOpenName, pszName);
+    return true;
+}
+
+// Report: the file could not be read; the document is left empty and untitled.
+void ReportUnreadable(HWND hwnd) {
+    WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
+    szFileName[0] = '\0';
+    NewDocument();
+}
+
+// OK: the typed name replaces the document. Ask about unsaved changes,
+// check the name, discard the document, load the file (or report that it
+// cannot be read), retitle, reset the view and dismiss the dialog, once.
 void OpenFile(HWND hwnd) {
     // One byte more than a name can have, so that a name no full path can
     // take is seen whole, not cut to another name.
@@ -71,22 +91,14 @@ void OpenFile(HWND hwnd) {
         return;
     AskToSaveChanges(hwnd);
 
-    // A name that does not complete to a full path of a file szFileName can
-    // hold is refused like a file that cannot be read.
     CHAR szFullName[CCHFILENAME];
-    bool fNameFits =
-        std::strlen(szName) < sizeof szOpenName && MakeFullPath(szName, szFullName) && NamesFile(szFullName);
-    if (fNameFits)
-        std::strcpy(szOpenName, szName);
-
+    const bool fNameFits = CheckOpenName(szName, szFullName);
     DiscardDocument();
-    if (!fNameFits || LoadFile(szOpenName) != 0) {
-        WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
-        szFileName[0] = '\0';
-        NewDocument();
-    } else {
+    if (fNameFits && LoadFile(szOpenName) == 0)
         std::strcpy(szFileName, szFullName);
-    }
+    else
+        ReportUnreadable(hwnd);
+
     UpdateTitle();
     fDirty = FALSE;
     ResetView();
@@ -119,9 +131,9 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
             DosChDir(dir.c_str(), 0);
             FillFileList(hwnd);
         } else if (szItem[0] != '\0') {
+            // OK opens the file and dismisses the dialog.
             WinSetDlgItemText(hwnd, IDE_OPENNAME, ExactName(ulHandle, szItem));
             WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
-            WinDismissDlg(hwnd, TRUE);
         }
         break;
     }
