@@ -66,7 +66,7 @@ bool IsListedFile(PCSZ pszName) {
 // szFileName can hold; if so it is kept in szOpenName. Any other name is
 // refused like a file that cannot be read.
 bool CheckOpenName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]) {
-    if (std::strlen(pszName) >= sizeof szOpenName || !MakeFullPath(pszName, szFullName) || !NamesFile(szFullName))
+    if (std::strlen(pszName) >= sizeof szOpenName || !CompleteFileName(pszName, szFullName))
         return false;
     std::strcpy(szOpenName, pszName);
     return true;
@@ -83,11 +83,8 @@ void ReportUnreadable(HWND hwnd) {
 // check the name, discard the document, load the file (or report that it
 // cannot be read), retitle, reset the view and dismiss the dialog, once.
 void OpenFile(HWND hwnd) {
-    // One byte more than a name can have, so that a name no full path can
-    // take is seen whole, not cut to another name.
     CHAR szName[CCHFILENAME + 1];
-    WinQueryDlgItemText(hwnd, IDE_OPENNAME, sizeof szName, szName);
-    if (szName[0] == '\0')
+    if (!QueryFileName(hwnd, IDE_OPENNAME, szName))
         return;
     AskToSaveChanges(hwnd);
 
@@ -181,33 +178,16 @@ void FillFileList(HWND hwndDlg) {
 MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        WinSendDlgItemMsg(hwnd, IDE_OPENNAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
-        WinEnableControl(hwnd, DID_OK, FALSE);
+        InitFileNameField(hwnd, IDE_OPENNAME);
         FillFileList(hwnd);
         return 0;
 
     case WM_CONTROL:
-        switch (SHORT1FROMMP(mp1)) {
-        case IDE_OPENNAME:
-            if (SHORT2FROMMP(mp1) == EN_CHANGE)
-                EnableOkWhenFilled(hwnd, IDE_OPENNAME);
-            break;
-        case IDL_FILES:
+        if (SHORT1FROMMP(mp1) == IDL_FILES) {
             OnListNotify(hwnd, SHORT2FROMMP(mp1));
-            break;
-        }
-        return 0;
-
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-            OpenFile(hwnd);
-            return 0;
-        case DID_CANCEL:
-            WinDismissDlg(hwnd, TRUE);
             return 0;
         }
-        return 0;
+        break;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_OPENNAME, OpenFile, TRUE);
 }
