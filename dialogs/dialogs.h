@@ -1,10 +1,10 @@
 // The modal dialogs' procedures. Each works directly on the shared document
-// and view state (window/editor.h); the templates are in resources/.
+// and view state (window/document.h, window/view.h); the templates are in
+// resources/, their identifiers in resources/ids.h.
 #pragma once
 
-#include <cstring>
-
 #include "pm.h"
+#include "window/document.h"
 
 MRESULT EXPENTRY ABOUTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);   // 256
 MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);  // 257
@@ -16,19 +16,21 @@ MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);    // 
 // front and marked "..." where the whole would not fit the control.
 void SetDirectoryText(HWND hwndDlg, USHORT idText, PCSZ pszPrefix);
 
-// Enables the dialog's DID_OK button exactly when the entry holds something.
-inline void EnableOkWhenFilled(HWND hwndDlg, USHORT idEntry) {
-    CHAR sz[2];
-    WinQueryDlgItemText(hwndDlg, idEntry, sizeof sz, sz);
-    WinEnableControl(hwndDlg, DID_OK, sz[0] != '\0');
-}
+// The part of Find, Go to Line, Open and Save As that is alike (field.cpp):
+// OK is enabled exactly while the field idField holds something; OK calls
+// onOk, which dismisses the dialog or leaves it open; Cancel dismisses it
+// with fCancelResult. Each procedure handles WM_INITDLG and its own controls
+// first.
+MRESULT FieldDialog(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, USHORT idField, void (*onOk)(HWND hwnd),
+                    BOOL fCancelResult);
 
-// True when a full path ends in a file's name: not in a separator, a drive or
-// "." or "..", which name directories. The file system would take "notes\\"
-// for notes, and the document would be kept under a name with no base name.
-inline bool NamesFile(const CHAR* pszFullPath) {
-    const CHAR* pszBase = pszFullPath + std::strlen(pszFullPath);
-    while (pszBase > pszFullPath && pszBase[-1] != '\\' && pszBase[-1] != '/' && pszBase[-1] != ':')
-        --pszBase;
-    return *pszBase != '\0' && std::strcmp(pszBase, ".") != 0 && std::strcmp(pszBase, "..") != 0;
-}
+// The name field of Open and Save As (filename.cpp). InitFileNameField: it
+// takes at most CCHFILENAME characters, and OK waits for one. QueryFileName:
+// the typed name, into a buffer one byte longer than a name can be, so that
+// a name the field holds whole but no full path can take is seen, not cut
+// to another name; FALSE when the field is empty. CompleteFileName: TRUE
+// when the name completes to a full path of a file (not a directory) that
+// szFileName can hold.
+void InitFileNameField(HWND hwndDlg, USHORT idField);
+bool QueryFileName(HWND hwndDlg, USHORT idField, CHAR (&szName)[CCHFILENAME + 1]);
+bool CompleteFileName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
-#include "window/editor.h"
+#include "store/store.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Find and Go to Line: two small dialogs that move the cursor. Both close
 // with TRUE when the view moved, and the Search command then repaints.
 #include "dialogs/dialogs.h"
-#include "window/editor.h"
+#include "resources/ids.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/msgbox.h"
+#include "window/view.h"
 
 namespace {
-
-constexpr USHORT IDE_FIND = 258;   // the string to look for
-constexpr USHORT IDE_GOTO = 259;   // the line number
 
 // The user's line number: blanks and tabs, an optional sign, decimal digits up
 // to the first other character. Anything that is not a line number a signed
@@ -26,37 +27,13 @@ SHORT ParseLineNumber(PCSZ psz) {
     return fNegative ? 0 : SHORT(value);
 }
 
-// What Find and Go to Line share: OK is enabled exactly while the field holds
-// something; OK reads the field into the buffer and hands it to onOk, which
-// dismisses the dialog or leaves it open; Cancel dismisses with FALSE.
-MRESULT FieldDialog(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, USHORT idField, CHAR* pszField, LONG cchField,
-                    void (*onOk)(HWND hwnd, PCSZ pszField)) {
-    switch (msg) {
-    case WM_CONTROL:
-        if (SHORT1FROMMP(mp1) == idField && SHORT2FROMMP(mp1) == EN_CHANGE)
-            EnableOkWhenFilled(hwnd, idField);
-        return 0;
-
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-            WinQueryDlgItemText(hwnd, idField, cchField, pszField);
-            onOk(hwnd, pszField);
-            return 0;
-        case DID_CANCEL:
-            WinDismissDlg(hwnd, FALSE);
-            return 0;
-        }
-        return 0;
-    }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-void FindFromCursor(HWND hwnd, PCSZ pszSearch) {
-    if (pszSearch[0] == '\0')
+// OK of Find: the string is kept for Find Next and looked for from the cursor.
+void FindFromCursor(HWND hwnd) {
+    WinQueryDlgItemText(hwnd, IDE_FIND, CCHSEARCH, szSearch);
+    if (szSearch[0] == '\0')
         return;
     SHORT line = curLine, col = curCol;
-    if (FindText(pszSearch, line, col)) {
+    if (FindText(szSearch, line, col)) {
         WinDismissDlg(hwnd, ShowCursorAt(line, col));
     } else {
         WinMessageBox(HWND_DESKTOP, hwnd, "String not found", szAppName, 0, MB_EDITOR_INFO);
@@ -64,10 +41,12 @@ void FindFromCursor(HWND hwnd, PCSZ pszSearch) {
     }
 }
 
-CHAR szLineNumber[33];
-
-void GoToLineNumber(HWND hwnd, PCSZ pszNumber) {
-    SHORT line = ParseLineNumber(pszNumber);
+// OK of Go to Line: a line number moves the cursor there; anything else
+// leaves the dialog open.
+void GoToLineNumber(HWND hwnd) {
+    CHAR szLineNumber[33];
+    WinQueryDlgItemText(hwnd, IDE_GOTO, sizeof szLineNumber, szLineNumber);
+    SHORT line = ParseLineNumber(szLineNumber);
     if (line <= 0)
         return;
     CentreLine(SHORT(line - 1));
@@ -83,7 +62,7 @@ MRESULT EXPENTRY FINDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         WinEnableControl(hwnd, DID_OK, szSearch[0] != '\0');
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
-    return FieldDialog(hwnd, msg, mp1, mp2, IDE_FIND, szSearch, CCHSEARCH, FindFromCursor);
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_FIND, FindFromCursor, FALSE);
 }
 
 MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -91,5 +70,5 @@ MRESULT EXPENTRY GOTOPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
         WinEnableControl(hwnd, DID_OK, FALSE);
         return 0;
     }
-    return FieldDialog(hwnd, msg, mp1, mp2, IDE_GOTO, szLineNumber, sizeof szLineNumber, GoToLineNumber);
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_GOTO, GoToLineNumber, FALSE);
 }

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "window/editor.h"
+#include "resources/ids.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/msgbox.h"
+#include "window/startup.h"
+#include "window/view.h"
 
 CHAR szOpenName[CCHFILENAME];
 
@@ -16,10 +21,6 @@ CHAR szOpenName[CCHFILENAME];
 void FillFileList(HWND hwndDlg);
 
 namespace {
-
-constexpr USHORT IDE_OPENNAME = 260;   // the name to open
-constexpr USHORT IDT_OPENDIR  = 261;   // the current directory
-constexpr USHORT IDL_FILES    = 262;   // drives, directories and files
 
 // A list item: the longest name the kernel reports, in brackets.
 constexpr SHORT CCHITEM = CCHMAXPATHCOMP + 2;
@@ -61,31 +62,40 @@ bool IsListedFile(PCSZ pszName) {
     return ext == "TXT" || ext == "C";
 }
 
+// Check: whether the typed name completes to a full path of a file that
+// szFileName can hold; if so it is kept in szOpenName. Any other name is
+// refused like a file that cannot be read.
+bool CheckOpenName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]) {
+    if (std::strlen(pszName) >= sizeof szOpenName || !CompleteFileName(pszName, szFullName))
+        return false;
+    std::strcpy(szOpenName, pszName);
+    return true;
+}
+
+// Report: the file could not be read; the document is left empty and untitled.
+void ReportUnreadable(HWND hwnd) {
+    WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
+    szFileName[0] = '\0';
+    NewDocument();
+}
+
+// OK: the typed name replaces the document. Ask about unsaved changes,
+// check the name, discard the document, load the file (or report that it
+// cannot be read), retitle, reset the view and dismiss the dialog, once.
 void OpenFile(HWND hwnd) {
-    // One byte more than a name can have, so that a name no full path can
-    // take is seen whole, not cut to another name.
     CHAR szName[CCHFILENAME + 1];
-    WinQueryDlgItemText(hwnd, IDE_OPENNAME, sizeof szName, szName);
-    if (szName[0] == '\0')
+    if (!QueryFileName(hwnd, IDE_OPENNAME, szName))
         return;
     AskToSaveChanges(hwnd);
 
-    // A name that does not complete to a full path of a file szFileName can
-    // hold is refused like a file that cannot be read.
     CHAR szFullName[CCHFILENAME];
-    bool fNameFits =
-        std::strlen(szName) < sizeof szOpenName && MakeFullPath(szName, szFullName) && NamesFile(szFullName);
-    if (fNameFits)
-        std::strcpy(szOpenName, szName);
-
+    const bool fNameFits = CheckOpenName(szName, szFullName);
     DiscardDocument();
-    if (!fNameFits || LoadFile(szOpenName) != 0) {
-        WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
-        szFileName[0] = '\0';
-        NewDocument();
-    } else {
+    if (fNameFits && LoadFile(szOpenName) == 0)
         std::strcpy(szFileName, szFullName);
-    }
+    else
+        ReportUnreadable(hwnd);
+
     UpdateTitle();
     fDirty = FALSE;
     ResetView();
@@ -118,9 +128,9 @@ void OnListNotify(HWND hwnd, USHORT usNotify) {
             DosChDir(dir.c_str(), 0);
             FillFileList(hwnd);
         } else if (szItem[0] != '\0') {
+            // OK opens the file and dismisses the dialog.
             WinSetDlgItemText(hwnd, IDE_OPENNAME, ExactName(ulHandle, szItem));
             WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), 0);
-            WinDismissDlg(hwnd, TRUE);
         }
         break;
     }
@@ -168,33 +178,16 @@ void FillFileList(HWND hwndDlg) {
 MRESULT EXPENTRY OPENPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG:
-        WinSendDlgItemMsg(hwnd, IDE_OPENNAME, EM_SETTEXTLIMIT, MPFROMSHORT(CCHFILENAME), 0);
-        WinEnableControl(hwnd, DID_OK, FALSE);
+        InitFileNameField(hwnd, IDE_OPENNAME);
         FillFileList(hwnd);
         return 0;
 
     case WM_CONTROL:
-        switch (SHORT1FROMMP(mp1)) {
-        case IDE_OPENNAME:
-            if (SHORT2FROMMP(mp1) == EN_CHANGE)
-                EnableOkWhenFilled(hwnd, IDE_OPENNAME);
-            break;
-        case IDL_FILES:
+        if (SHORT1FROMMP(mp1) == IDL_FILES) {
             OnListNotify(hwnd, SHORT2FROMMP(mp1));
-            break;
-        }
-        return 0;
-
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case DID_OK:
-            OpenFile(hwnd);
-            return 0;
-        case DID_CANCEL:
-            WinDismissDlg(hwnd, TRUE);
             return 0;
         }
-        return 0;
+        break;
     }
-    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    return FieldDialog(hwnd, msg, mp1, mp2, IDE_OPENNAME, OpenFile, TRUE);
 }

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "resources.h"
-#include "window/editor.h"
+#include "resources/ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where the window system finds the program's resources, by type and
 // identifier.
 #include "resources.h"
-#include "window/editor.h"
+#include "resources/ids.h"
 
 extern "C" const RESOURCE ModuleResources[] = {
     {RT_MENU,       ID_RESOURCE, &menuMain},

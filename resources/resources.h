@@ -6,7 +6,7 @@
 
 #include "pm.h"
 
-// The identifiers (ID_RESOURCE, IDD_*) are in window/editor.h.
+// The identifiers (ID_RESOURCE, IDM_*, IDD_*, the controls') are in ids.h.
 
 // menu.cpp
 extern const MENUTEMPLATE menuMain;

@@ -2,7 +2,15 @@
 #include <cstdio>
 
 #include "dialogs/dialogs.h"
+#include "resources/ids.h"
+#include "store/store.h"
+#include "window/commands.h"
+#include "window/document.h"
 #include "window/editor.h"
+#include "window/handlers.h"
+#include "window/msgbox.h"
+#include "window/startup.h"
+#include "window/view.h"
 
 static USHORT OpenDialog(HWND hwnd, PFNWP pfnDlgProc, USHORT idDlg) {
     return WinDlgBox(HWND_DESKTOP, hwnd, pfnDlgProc, NULLHANDLE, idDlg, nullptr);

@@ -1,87 +1,16 @@
-// The editor window: the state shared by start-up, the window procedure, the
-// view, painting, scrolling, the keyboard, the commands and the dialogs, and
-// every handler that is called from another file.
+// The editor window: the handles of the program and its windows, and the font
+// the client paints with. Each part has a header of its own:
 //
-//  1. Identifiers: resources, commands, dialogs
-//  2. Shared state: document flags, names, view, handles
-//  3. Handlers and routines, by file
+//  resources/ids.h     menu commands, dialogs and their controls
+//  window/document.h   document flags, names and the title
+//  window/view.h       the view state and every rule that moves it
+//  window/msgbox.h     the message boxes' caption and styles
+//  window/startup.h    start-up, the end, the title, the unsaved-changes question
+//  window/commands.h   the commands and saving
+//  window/handlers.h   painting, scrolling, keys, menus, the session's end
 #pragma once
 
 #include "pm.h"
-#include "store/store.h"
-#include "window/view.h"
-
-// ============================================================================
-// 1. Identifiers
-// ============================================================================
-
-// Menu and accelerator table of the frame.
-constexpr USHORT ID_RESOURCE = 1;
-
-// Submenus of the menu bar; WM_INITMENU names them.
-constexpr USHORT IDM_FILE    = 10;
-constexpr USHORT IDM_EDIT    = 20;
-constexpr USHORT IDM_SEARCH  = 30;
-constexpr USHORT IDM_OPTIONS = 40;
-
-// Commands (WM_COMMAND, low word of mp1).
-constexpr USHORT IDM_NEW      = 11;
-constexpr USHORT IDM_OPEN     = 12;
-constexpr USHORT IDM_SAVE     = 13;
-constexpr USHORT IDM_SAVEAS   = 14;
-constexpr USHORT IDM_PRINT    = 15;
-constexpr USHORT IDM_EXIT     = 16;
-constexpr USHORT IDM_ABOUT    = 17;
-constexpr USHORT IDM_CUT      = 21;
-constexpr USHORT IDM_COPY     = 22;
-constexpr USHORT IDM_PASTE    = 23;
-constexpr USHORT IDM_FIND     = 31;
-constexpr USHORT IDM_FINDNEXT = 32;
-constexpr USHORT IDM_GOTO     = 33;
-constexpr USHORT IDM_MODE     = 41;   // switches between insert and overwrite
-constexpr USHORT IDM_HELP     = 50;   // the F1=Help item; it produces WM_HELP
-constexpr USHORT IDM_SEPARATOR = 0xFFFF;
-
-// Dialog templates.
-constexpr USHORT IDD_ABOUT  = 256;
-constexpr USHORT IDD_SAVEAS = 257;
-constexpr USHORT IDD_FIND   = 258;
-constexpr USHORT IDD_GOTO   = 259;
-constexpr USHORT IDD_OPEN   = 260;
-
-// Message box styles of the editor.
-constexpr USHORT MB_EDITOR_INFO     = MB_OK | MB_ICONASTERISK;      // 0x0030
-constexpr USHORT MB_EDITOR_QUESTION = MB_YESNO | MB_ICONQUESTION;   // 0x0014
-constexpr USHORT MB_EDITOR_FATAL    = MB_OK | MB_ICONHAND;          // 0x0040
-
-// The caption of every message box.
-constexpr PCSZ szAppName = "Velmar";
-
-// ============================================================================
-// 2. Shared state
-// ============================================================================
-
-// Document flags.
-extern BYTE fDirty;             // the document differs from its file
-extern BOOL fInsertMode;        // 1 insert, 0 overwrite
-extern BOOL fCutCopyEnabled;    // read when the Edit menu opens; never set
-extern BOOL fPasteEnabled;
-
-// Names.
-constexpr size_t CCHFILENAME = 128;
-constexpr size_t CCHSEARCH   = 66;
-extern CHAR szFileName[CCHFILENAME];   // full path of the document; empty: untitled
-extern CHAR szSearch[CCHSEARCH];       // the last search string
-extern CHAR szOpenName[CCHFILENAME];   // the name typed into the Open dialog (dialogs/open.cpp)
-
-// "Velmar - " and the longest base name szFileName can hold.
-constexpr PCSZ szTitlePrefix = "Velmar - ";
-constexpr size_t CCHTITLE = sizeof("Velmar - ") - 1 + CCHFILENAME;
-extern CHAR szTitle[CCHTITLE];
-
-// View state: lines and columns of the document, pixel sizes of the window.
-extern SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
-extern SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
 
 // Handles.
 extern HAB  hab;
@@ -95,76 +24,3 @@ extern FATTRS fattrs;
 constexpr PCSZ szFontFile = "\\OS2\\DLL\\COURIER.FON";
 constexpr PCSZ szFontFace = "Courier";
 constexpr LONG LCID_EDITOR = 99;
-
-// The last usable column: a line holds at most 253 characters.
-constexpr SHORT LASTCOLUMN = 252;
-
-// ============================================================================
-// 3. Handlers and routines
-// ============================================================================
-
-// ---- startup.cpp ------------------------------------------------------------
-// Start-up, message loop and end: what main does. Returns the exit code when
-// the program ends without ExitEditor (no window system).
-int  EditorMain(int argc, char* argv[]);
-// Ends the program: asks about unsaved changes, releases the document and the
-// windows, and exits with the code. Never returns.
-[[noreturn]] void ExitEditor(int code);
-// Releases the document and the windows and exits with the code, asking
-// nothing. Never returns.
-[[noreturn]] void EndProgram(int code);
-// Shows "Program Error: %s" and ends with exit code 1. Never returns.
-[[noreturn]] void FatalError(PCSZ text);
-// Sets "Velmar - NAME" or "Velmar - (Untitled)" as the frame's text.
-void UpdateTitle();
-// The "File Unsaved; Save?" rule of Exit, New, closing the window, a fatal
-// error and Open. When the document is modified it asks (owner hwndOwner);
-// Yes sends the client the Save command, and while that leaves the document
-// modified (a cancelled Save As, a failing save) the question is asked again;
-// No goes on without saving. Any other answer (the box could not be shown)
-// counts as No. A Yes after a save that left the document modified opens
-// Save As, so work the file cannot take can be saved elsewhere. Returns TRUE
-// when the document is no longer modified (saved, or it never was), FALSE
-// when the user chose to drop the changes.
-BOOL AskToSaveChanges(HWND hwndOwner);
-
-// ---- wndproc.cpp ------------------------------------------------------------
-MRESULT EXPENTRY WNDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-
-// ---- view.cpp: window/view.h ---------------------------------------------------
-
-// ---- paint.cpp --------------------------------------------------------------
-MRESULT OnPaint(HWND hwnd);
-void    InvalidateCells(SHORT fromCol, SHORT toCol);
-void    InvalidateFromCursorRow();
-
-// ---- scroll.cpp -------------------------------------------------------------
-MRESULT OnVScroll(HWND hwnd, MPARAM mp2);
-MRESULT OnHScroll(HWND hwnd, MPARAM mp2);
-void    RefreshView();
-
-// ---- keys.cpp -----------------------------------------------------------------
-MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2);
-MRESULT OnVirtualKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
-
-// ---- commands.cpp -----------------------------------------------------------
-MRESULT OnCommand(HWND hwnd, MPARAM mp1);
-// Writes the document to pszName, or to its own file when null. Asks first
-// (owner hwndOwner) before writing over another file or over changes another
-// program made to the document's file; shows the failure, or the warning
-// when the file grew too large to be opened again. Clears fDirty when saved.
-constexpr SHORT SAVE_DONE = 0;
-constexpr SHORT SAVE_DECLINED = 1;   // the user answered No: nothing was written
-constexpr SHORT SAVE_FAILED = 2;
-SHORT SaveDocument(HWND hwndOwner, PCSZ pszName);
-MRESULT OnHelp();
-void    NotImplemented(PCSZ text);
-
-// ---- menustate.cpp ----------------------------------------------------------
-MRESULT OnInitMenu(MPARAM mp1);
-
-// ---- emergency.cpp ----------------------------------------------------------
-// The session ends (mp1: the signal, 0 when the display went away): writes
-// the emergency copy of a modified document and exits with 128 + the
-// signal, or 1. Never returns.
-[[noreturn]] MRESULT OnSaveApplication(MPARAM mp1);

@@ -3,7 +3,10 @@
 // emergency copy, named on standard error, and the program ends at once.
 #include <cstdio>
 
-#include "window/editor.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/handlers.h"
+#include "window/startup.h"
 
 MRESULT OnSaveApplication(MPARAM mp1) {
     const SHORT signal = SHORT1FROMMP(mp1);

@@ -1,7 +1,10 @@
 // Keyboard editing. Compound keys are built from simple ones by sending the
 // client the simple key: Backspace is Left then Delete, Enter is a split,
 // Down and Home.
-#include "window/editor.h"
+#include "store/store.h"
+#include "window/document.h"
+#include "window/handlers.h"
+#include "window/view.h"
 
 static void PerformKey(HWND hwnd, USHORT vk) {
     WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));

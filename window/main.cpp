@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "window/editor.h"
+#include "window/startup.h"
 
 namespace {
 

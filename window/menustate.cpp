@@ -1,5 +1,8 @@
 // The state of the menu items, set as each submenu opens.
+#include "resources/ids.h"
+#include "window/document.h"
 #include "window/editor.h"
+#include "window/handlers.h"
 
 static void EnableItem(USHORT id, BOOL fEnable) {
     WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),

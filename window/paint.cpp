@@ -2,7 +2,10 @@
 // line in the edit buffer shows as it stands.
 #include <algorithm>
 
+#include "store/store.h"
 #include "window/editor.h"
+#include "window/handlers.h"
+#include "window/view.h"
 
 MRESULT OnPaint(HWND hwnd) {
     RECTL rcl;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "window/editor.h"
+#include "window/handlers.h"
+#include "window/view.h"
 
 // Moves the window's pixels by the given number of cells and repaints the
 // strip that was uncovered. A move of a whole window or more repaints it all,

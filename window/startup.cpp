@@ -3,21 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "resources/ids.h"
+#include "store/store.h"
+#include "window/document.h"
 #include "window/editor.h"
+#include "window/handlers.h"
+#include "window/msgbox.h"
+#include "window/startup.h"
 
-// ---- Shared state -----------------------------------------------------------
-
-BYTE fDirty = FALSE;
-BOOL fInsertMode = 1;
-BOOL fCutCopyEnabled = FALSE;
-BOOL fPasteEnabled = FALSE;
-
-CHAR szFileName[CCHFILENAME];
-CHAR szSearch[CCHSEARCH];
-CHAR szTitle[CCHTITLE];
-
-SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
-SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
+// ---- Handles ----------------------------------------------------------------
 
 HAB  hab;
 HMQ  hmq;

@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "store/store.h"
 #include "window/editor.h"
+#include "window/startup.h"
+#include "window/view.h"
+
+SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
+SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
 
 SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : 0; }
 SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : 0; }

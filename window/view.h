@@ -1,10 +1,17 @@
 // The view: which part of the document the window shows and where the
 // cursor is. Every rule that moves the cursor or the view is here, so keys,
 // scrolling, resizing and the dialogs keep the cursor cell on screen the same
-// way. The state itself is in window/editor.h.
+// way.
 #pragma once
 
 #include "pm.h"
+
+// View state: lines and columns of the document, pixel sizes of the window.
+extern SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
+extern SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
+
+// The last usable column: a line holds at most 253 characters.
+constexpr SHORT LASTCOLUMN = 252;
 
 SHORT   VisibleLines();     // whole rows in the window
 SHORT   VisibleColumns();   // whole columns in the window

@@ -1,5 +1,7 @@
 // The client window procedure: one handler per message.
-#include "window/editor.h"
+#include "window/commands.h"
+#include "window/handlers.h"
+#include "window/view.h"
 
 static MRESULT OnKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT fs = SHORT1FROMMP(mp1);

@@ -15,10 +15,10 @@ bool ControlEnabled(USHORT id) { return WinIsWindowEnabled(WinWindowFromID(Activ
 std::vector<std::string> ListItems() {
     std::vector<std::string> items;
     HWND hwndDlg = ActiveDialog();
-    SHORT count = SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, 262, LM_QUERYITEMCOUNT, 0, 0));
+    SHORT count = SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_QUERYITEMCOUNT, 0, 0));
     for (SHORT i = 0; i < count; i++) {
         CHAR sz[300] = "";
-        WinSendDlgItemMsg(hwndDlg, 262, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), MPFROMP(sz));
+        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), MPFROMP(sz));
         items.push_back(sz);
     }
     return items;

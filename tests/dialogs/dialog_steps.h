@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resources/ids.h"
 
 // The dialog or message box in front, which has the focus.
 HWND ActiveDialog();

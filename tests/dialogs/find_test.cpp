@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr USHORT IDE_FIND = 258, IDE_GOTO = 259;
-
 // 1000 lines "line N", with the word target at line 5, column 3 and at line
 // 500, column 10.
 std::vector<std::string> SearchDocument() {

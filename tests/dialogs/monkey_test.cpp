@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kKeys = 2000;
 constexpr int kBatch = 40;
-constexpr USHORT IDL_FILES = 262;
 
 struct DialogCase {
     const char* name;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr USHORT IDT_SAVEASDIR = 258, IDE_OPENNAME = 260, IDL_OPENFILES = 262;
-
 TEST_F(EditorTest, OpenTakesNoInputUnderTheSaveAsItsQuestionOpened) {
     WriteFile("OTHER.TXT", CrLf({"other"}));
     HWND hwndOpen = NULLHANDLE;
@@ -16,7 +14,7 @@ TEST_F(EditorTest, OpenTakesNoInputUnderTheSaveAsItsQuestionOpened) {
         [] { HeadlessText("abc"); },
         [] { Command(IDM_OPEN); },
         [&] {
-            ASSERT_TRUE(DialogShows(IDL_OPENFILES));
+            ASSERT_TRUE(DialogShows(IDL_FILES));
             hwndOpen = ActiveDialog();
             HeadlessText("OTHER.TXT\r");
         },
@@ -25,7 +23,7 @@ TEST_F(EditorTest, OpenTakesNoInputUnderTheSaveAsItsQuestionOpened) {
             AnswerYes();
         },
         [&] {
-            ASSERT_TRUE(DialogShows(IDT_SAVEASDIR));
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));
             openEnabledUnderSaveAs = WinIsWindowEnabled(hwndOpen);
             // A click on the Open dialog's name field, which stands above
             // Save As, and Enter do nothing there: it is not opened again.
@@ -40,7 +38,7 @@ TEST_F(EditorTest, OpenTakesNoInputUnderTheSaveAsItsQuestionOpened) {
         [] {
             // Still in Save As, with no second question: the untitled
             // document is named and saved.
-            ASSERT_TRUE(DialogShows(IDT_SAVEASDIR));
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(MessageCount(), 1u);
             HeadlessText("FIRST.TXT\r");
         },

@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr USHORT IDE_NAME = 260, IDT_DIR = 261, IDL_FILES = 262;
-
 // The drive the test maps to a folder of its own.
 constexpr USHORT DRIVE_D = 4;
 
@@ -68,11 +66,11 @@ TEST_F(OpenTest, ListsDrivesDirectoriesAndTextFilesSortedByText) {
             EXPECT_EQ(ListItems(), expected);
             // The six items fit into the list: all of them are drawn.
             for (const auto& item : expected) EXPECT_TRUE(OnScreen(item)) << item;
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir());
             EXPECT_TRUE(OnScreen(PlatformDir()));
             EXPECT_TRUE(OnScreen("Open File Name:"));
             EXPECT_TRUE(OnScreen("Current Directory:"));
-            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "");
             EXPECT_FALSE(ControlEnabled(DID_OK));
             if (const char* shots = std::getenv("VELMAR_SCREENSHOTS"))
                 HeadlessSavePng(std::string(shots) + "/open-dialog.png");
@@ -95,23 +93,23 @@ TEST_F(OpenTest, ClickFillsOrClearsTheName) {
         [] { ClickOn("NOTES.TXT"); },
         [] {
             // The host's own spelling: of names that differ in case only, this one.
-            EXPECT_EQ(ControlText(IDE_NAME), "Notes.txt");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "Notes.txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             ClickOn("[SRC]");
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "");
             EXPECT_FALSE(ControlEnabled(DID_OK));
             ClickOn("MAIN.C");
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "main.c");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "main.c");
             ClickOn("[-D-]");
         },
         [&] {
-            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "");
             // A click only selects: the directory is unchanged.
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir());
             HeadlessKey(VK_ESC);
         },
         CloseEditor(),
@@ -123,7 +121,7 @@ TEST_F(OpenTest, DoubleClickOnDirectoryChangesIntoIt) {
         OpenDialog(),
         [] { DoubleClickOn("[SRC]"); },
         [&] {
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("src"));
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir("src"));
             EXPECT_TRUE(OnScreen(PlatformDir("src")));
             EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[DEEP]", "INNER.C"}));
             EXPECT_TRUE(OnScreen("INNER.C"));
@@ -131,7 +129,7 @@ TEST_F(OpenTest, DoubleClickOnDirectoryChangesIntoIt) {
             DoubleClickOn("[..]");
         },
         [&] {
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir());
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir());
             EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[SRC]", "MAIN.C", "NOTES.TXT"}));
             HeadlessKey(VK_ESC);
         },
@@ -153,11 +151,11 @@ TEST_F(OpenTest, EnterInTheListChangesDirectory) {
             HeadlessKey(VK_END);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "");
             HeadlessText("\r");
         },
         [&] {
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("src"));
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir("src"));
             EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "[DEEP]", "INNER.C"}));
             HeadlessKey(VK_ESC);
         },
@@ -170,7 +168,7 @@ TEST_F(OpenTest, DoubleClickOnDriveSelectsIt) {
         OpenDialog(),
         [] { DoubleClickOn("[-D-]"); },
         [] {
-            EXPECT_EQ(ControlText(IDT_DIR), "D:\\");
+            EXPECT_EQ(ControlText(IDT_OPENDIR), "D:\\");
             EXPECT_TRUE(OnScreen("D:\\"));
             // A drive's root has no parent entry.
             EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[SUB]", "ON-D.TXT"}));
@@ -342,7 +340,7 @@ TEST_F(OpenTest, UnsavedUntitledDocumentGoesThroughSaveAs) {
             AnswerYes();
         },
         [] {
-            ASSERT_TRUE(DialogShows(258));   // Save As, with its directory line
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));   // Save As, with its directory line
             HeadlessKey(VK_ESC);
         },
         [] {
@@ -351,7 +349,7 @@ TEST_F(OpenTest, UnsavedUntitledDocumentGoesThroughSaveAs) {
             AnswerYes();
         },
         [] {
-            ASSERT_TRUE(DialogShows(258));
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));
             HeadlessText("draft.txt\r");
         },
         [&] {
@@ -381,7 +379,7 @@ TEST_F(OpenTest, ItemsAreTakenForWhatTheyAreNotForTheirLook) {
             DoubleClickOn("[-OLD]");
         },
         [&] {
-            EXPECT_EQ(ControlText(IDT_DIR), PlatformDir("-OLD"));
+            EXPECT_EQ(ControlText(IDT_OPENDIR), PlatformDir("-OLD"));
             EXPECT_EQ(ListItems(), Sorted({"[-C-]", "[-D-]", "[..]", "KEPT.TXT"}));
             DoubleClickOn("[..]");
         },
@@ -392,7 +390,7 @@ TEST_F(OpenTest, ItemsAreTakenForWhatTheyAreNotForTheirLook) {
             HeadlessKey(VK_UP);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "[draft].txt");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "[draft].txt");
             EXPECT_TRUE(ControlEnabled(DID_OK));
             HeadlessText("\r");
         },
@@ -439,7 +437,7 @@ TEST_F(OpenTest, LongNamesAreListedAndOpenWhole) {
             for (int i = 0; i < 3; i++) HeadlessKey(VK_DOWN);
         },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), "Quarterly-Report-South.txt");
+            EXPECT_EQ(ControlText(IDE_OPENNAME), "Quarterly-Report-South.txt");
             // Enter on the item opens it.
             HeadlessText("\r");
         },
@@ -502,7 +500,7 @@ TEST_F(OpenTest, NamesDifferingOnlyInCaseEachOpenTheirOwnFile) {
                 for (auto i = items.begin(); i != first + offset; ++i) HeadlessKey(VK_DOWN);
             },
             [&] {
-                fields.push_back(ControlText(IDE_NAME));
+                fields.push_back(ControlText(IDE_OPENNAME));
                 HeadlessText("\r");
             },
             [&] {
@@ -553,7 +551,6 @@ TEST_F(OpenTest, FileWithNulBytesIsRefused) {
 // A current directory too deep for the dialogs' text: its drive, a mark that
 // it is cut, and its deepest names, in Open and in Save As alike.
 TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
-    constexpr USHORT IDT_SAVEDIR = 258;
     std::string host = dir, shownTail;
     for (int i = 10; i < 22; ++i) {
         const std::string name = "level-" + std::to_string(i) + "-" + std::string(12, 'd');
@@ -569,7 +566,7 @@ TEST_F(OpenTest, DirectoryTooDeepToNameIsShownCut) {
     Run({}, Script{
         OpenDialog(),
         [&] {
-            openText = ControlText(IDT_DIR);
+            openText = ControlText(IDT_OPENDIR);
             // Cut to what the control can show, so all of it is seen.
             EXPECT_TRUE(OnScreen(openText)) << openText;
             HeadlessKey(VK_ESC);

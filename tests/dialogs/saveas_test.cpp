@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr USHORT IDE_NAME = 257, IDT_DIR = 258;
-
 class SaveAsTest : public EditorTest {
 protected:
     std::string PlatformDir() const {
@@ -30,10 +28,10 @@ TEST_F(SaveAsTest, SaveIsEnabledExactlyWhileANameIsTyped) {
     Run({"a.txt"}, Script{
         SaveAsDialog(),
         [&] {
-            ASSERT_TRUE(DialogShows(IDT_DIR));
-            EXPECT_EQ(ControlText(IDE_NAME), "");
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));
+            EXPECT_EQ(ControlText(IDE_SAVENAME), "");
             EXPECT_FALSE(ControlEnabled(DID_OK));
-            EXPECT_EQ(ControlText(IDT_DIR), "Current Directory: " + PlatformDir());
+            EXPECT_EQ(ControlText(IDT_SAVEDIR), "Current Directory: " + PlatformDir());
             EXPECT_TRUE(OnScreen("Current Directory: " + PlatformDir()));
             EXPECT_TRUE(OnScreen("Save File As:"));
             EXPECT_TRUE(OnScreen("Save"));
@@ -50,11 +48,11 @@ TEST_F(SaveAsTest, SaveIsEnabledExactlyWhileANameIsTyped) {
             HeadlessText("\r");
         },
         [] {
-            EXPECT_TRUE(DialogShows(IDT_DIR));
+            EXPECT_TRUE(DialogShows(IDT_SAVEDIR));
             HeadlessKey(VK_ESC);
         },
         [&] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
             HeadlessCloseWindow();
         },
@@ -69,7 +67,7 @@ TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
         SaveAsDialog(),
         [] { HeadlessText("notes.txt\r"); },
         [&] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_TRUE(HeadlessMessageBoxes().empty());
             EXPECT_EQ(ReadFile("notes.txt"), CrLf({"hello", "world"}));
             EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
@@ -80,7 +78,7 @@ TEST_F(SaveAsTest, RelativeNameIsSavedInTheCurrentDirectory) {
             HeadlessKey(VK_F2);
         },
         [] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             HeadlessCloseWindow();
         },
     });
@@ -96,7 +94,7 @@ TEST_F(SaveAsTest, SaveButtonSaves) {
         [] { HeadlessText("b.c"); },
         [] { ClickControl(DID_OK); },
         [] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - B.C");
             HeadlessCloseWindow();
         },
@@ -124,7 +122,7 @@ TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
         SaveAsDialog(),
         [&] {
             // Into the field as a user would paste it: typing stops at its limit.
-            WinSetDlgItemText(ActiveDialog(), IDE_NAME, c.typed.c_str());
+            WinSetDlgItemText(ActiveDialog(), IDE_SAVENAME, c.typed.c_str());
             HeadlessText("\r");
         },
         [] {
@@ -133,7 +131,7 @@ TEST_P(SaveAsFailTest, ReportsAndKeepsTheDocument) {
             AnswerOk();
         },
         [&] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - A.TXT");
             EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\a.txt");
             EXPECT_TRUE(fDirty);
@@ -163,7 +161,7 @@ TEST_F(SaveAsTest, FieldHoldsAtMost128Characters) {
         SaveAsDialog(),
         [] { HeadlessText(std::string(140, 'k')); },
         [] {
-            EXPECT_EQ(ControlText(IDE_NAME), std::string(128, 'k'));
+            EXPECT_EQ(ControlText(IDE_SAVENAME), std::string(128, 'k'));
             HeadlessKey(VK_ESC);
         },
         [] { HeadlessCloseWindow(); },
@@ -181,12 +179,12 @@ TEST_F(SaveAsTest, CancelledFromTheExitQuestion) {
             AnswerYes();
         },
         [] {
-            ASSERT_TRUE(DialogShows(IDT_DIR));
+            ASSERT_TRUE(DialogShows(IDT_SAVEDIR));
             HeadlessText("draft.txt");
             HeadlessKey(VK_ESC);
         },
         [] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(MessageCount(), 2u);
             EXPECT_EQ(LastMessage(), "File Unsaved; Save?");
             AnswerNo();
@@ -228,16 +226,16 @@ TEST_F(SaveAsTest, ExistingFileIsReplacedOnlyWhenAnsweredYes) {
             AnswerNo();
         },
         [&] {
-            EXPECT_TRUE(DialogShows(IDT_DIR));
-            EXPECT_EQ(ControlText(IDE_NAME), "B.TXT");
+            EXPECT_TRUE(DialogShows(IDT_SAVEDIR));
+            EXPECT_EQ(ControlText(IDE_SAVENAME), "B.TXT");
             EXPECT_EQ(ReadFile("b.txt"), CrLf({"someone else's"}));
             EXPECT_TRUE(fDirty);
             // Another name, free: saved without a question.
-            WinSetDlgItemText(ActiveDialog(), IDE_NAME, "c.txt");
+            WinSetDlgItemText(ActiveDialog(), IDE_SAVENAME, "c.txt");
             HeadlessText("\r");
         },
         [] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(MessageCount(), 1u);
             EXPECT_EQ(HeadlessTitle(), "Velmar - C.TXT");
             EXPECT_FALSE(fDirty);
@@ -250,7 +248,7 @@ TEST_F(SaveAsTest, ExistingFileIsReplacedOnlyWhenAnsweredYes) {
             AnswerYes();
         },
         [] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(HeadlessTitle(), "Velmar - B.TXT");
             EXPECT_FALSE(fDirty);
             HeadlessCloseWindow();
@@ -291,7 +289,7 @@ TEST_P(SaveAsOwnTest, AsksOnlyWhenChangedOnDisk) {
             AnswerYes();
         },
         [&] {
-            EXPECT_FALSE(DialogShows(IDT_DIR));
+            EXPECT_FALSE(DialogShows(IDT_SAVEDIR));
             EXPECT_EQ(MessageCount(), c.changed ? 1u : 0u);
             EXPECT_FALSE(fDirty);
             HeadlessCloseWindow();
