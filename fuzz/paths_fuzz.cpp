@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -130,6 +131,8 @@ void FindAll(const std::string& spec, USHORT attributes, size_t cb) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     root = MakeFuzzFolder("paths");
     MakeTree();
+    // Unlocked again first, so the folder can be taken away at the end.
+    atexit([] { chmod((root + "/locked").c_str(), 0755); });
     if (DosSetDriveMapping(kDriveD, root.c_str()) != NO_ERROR) FuzzFailure("cannot map drive D:");
     return 0;
 }

@@ -1,5 +1,6 @@
 // Replays a fuzz target's corpus without libFuzzer: every file named, or in a
 // folder named, is one input. A failing input aborts, as under the fuzzer.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,9 +17,12 @@ namespace fs = std::filesystem;
 static void RunFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    printf("%s (%zu bytes)\n", path.c_str(), bytes.size());
+    printf("%s (%zu bytes)", path.c_str(), bytes.size());
     fflush(stdout);
+    const auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    printf(": %lld ms\n", static_cast<long long>(ms.count()));
 }
 
 int main(int argc, char** argv) {

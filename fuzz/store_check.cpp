@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 std::string StoreProblem() {
@@ -71,8 +72,26 @@ bool WriteWholeFile(const char* path, const void* data, size_t size) {
     return fclose(f) == 0 && ok;
 }
 
+namespace {
+
+std::string& FuzzFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// A forked fuzzing run starts a process for every job: each takes its
+// folder away when it ends.
+void RemoveFuzzFolder() {
+    std::error_code ec;
+    if (!FuzzFolder().empty()) std::filesystem::remove_all(FuzzFolder(), ec);
+}
+
+}  // namespace
+
 std::string MakeFuzzFolder(const char* name) {
     std::string templ = std::string("/tmp/velmar-fuzz-") + name + "-XXXXXX";
     if (!mkdtemp(templ.data()) || chdir(templ.c_str()) != 0) FuzzFailure("cannot make a folder under /tmp");
+    FuzzFolder() = templ;
+    atexit(RemoveFuzzFolder);
     return templ;
 }
