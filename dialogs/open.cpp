@@ -74,9 +74,13 @@ bool CheckOpenName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]) {
 
 // Report: the file could not be read; the document is left empty and untitled.
 void ReportUnreadable(HWND hwnd) {
-    WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
+    // The old document is gone: an empty one stands in before the box, so
+    // nothing that runs while it is up (painting, the end of the session)
+    // finds no document, or takes the dropped changes for unsaved ones.
     szFileName[0] = '\0';
     NewDocument();
+    fDirty = FALSE;
+    WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
 }
 
 // OK: the typed name replaces the document. Ask about unsaved changes,

@@ -264,6 +264,31 @@ TEST_F(OpenTest, MissingNameLeavesEmptyUntitledDocument) {
     });
 }
 
+// While the box says the file cannot be read, the old document is already
+// gone and an empty one stands in: a repaint under the box, or the session
+// ending then, finds a document with nothing unsaved.
+TEST_F(OpenTest, EmptyDocumentStandsInWhileTheErrorIsUp) {
+    Run({"Notes.txt"}, Script{
+        [] { HeadlessText("x"); },
+        OpenDialog(),
+        [] { HeadlessText("missing.txt\r"); },
+        [] { AnswerNo(); },
+        [] {
+            ASSERT_EQ(LastMessage(), "Error -- Cannot Read File");
+            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            EXPECT_FALSE(fDirty);
+            WinInvalidateRect(hwndClient, nullptr, FALSE);
+            WinUpdateWindow(hwndClient);
+            AnswerOk();
+        },
+        [&] {
+            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
+            ExpectScreenShowsDocument();
+            HeadlessCloseWindow();
+        },
+    });
+}
+
 // A name ending in a separator names a directory: refused like a missing
 // file, never opened under a name whose title would be empty.
 TEST_F(OpenTest, NameEndingInASeparatorIsRefused) {
