@@ -101,11 +101,11 @@ void CheckCurrentDir(const char* after) {
         FuzzFailure(std::string("the current directory moved: ") + d);
 }
 
-void FindAll(const std::string& spec, USHORT attributes, size_t cb) {
+void FindAll(const std::string& pattern, USHORT attributes, size_t cb) {
     HDIR hdir = HDIR_CREATE;
     std::vector<char> buf = Buffer(cb);
     USHORT count = 1;
-    USHORT rc = DosFindFirst(spec.c_str(), &hdir, attributes, reinterpret_cast<PFILEFINDBUF>(buf.data()),
+    USHORT rc = DosFindFirst(pattern.c_str(), &hdir, attributes, reinterpret_cast<PFILEFINDBUF>(buf.data()),
                              USHORT(cb), &count, 0);
     int results = 0;
     while (rc == NO_ERROR && results < 400) {
