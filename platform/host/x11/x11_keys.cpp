@@ -215,6 +215,9 @@ void OpenInputMethod() {
         }
     }
     std::setlocale(LC_CTYPE, saved.c_str());
+    // Xlib reads its locale files for the program's own locale on the first
+    // key looked up: done now, while idle, rather than in the first keystroke.
+    XSupportsLocale();
     // Reading the Compose table leaves much of the heap free: give it back.
     malloc_trim(0);
 }
