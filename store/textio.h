@@ -5,24 +5,23 @@
 #include <sys/stat.h>
 
 #include <cstddef>
-#include <cstdio>
 
-// Reads a stream as the platform's text mode does: CR LF becomes LF, a lone
-// CR stays, and Ctrl-Z ends the data.
+// Applies the platform's text-mode rules to bytes read whole, in place: the
+// data ends at the first Ctrl-Z, CR LF becomes LF and a lone CR stays.
+// Returns the new size.
+size_t TranslateText(char* data, size_t size);
+
+// The translated text, taken a record at a time.
 struct TextReader {
-    FILE* file = nullptr;
-    bool ended = false;
-    int pending = EOF;   // a byte read ahead and not yet taken
-    bool hasPending = false;
+    const char* next = nullptr;
+    const char* end = nullptr;
 };
 
-// Reads one record as fgets does, from the translated bytes: at most
-// limit - 1 bytes, up to and including an LF, then a NUL. A full record
-// directly followed by its LF takes that LF as well, so a line of exactly
-// limit - 1 bytes is one record, not two; buffer holds limit + 1 bytes.
-// Returns the number of bytes read
-// (0 at the end of the data); *failed is set on a read error.
-int ReadRecord(TextReader* reader, char* buffer, int limit, bool* failed);
+// Takes one record as fgets does: at most limit - 1 bytes, up to and
+// including an LF. A full record directly followed by its LF takes that LF
+// as well, so a line of exactly limit - 1 bytes is one record, not two.
+// Sets *start to its first byte and returns its length (0 at the end).
+size_t NextRecord(TextReader* reader, const char** start, int limit);
 
 // Appends a NUL-terminated line to out, LF as CR LF. Returns the new end.
 char* EncodeTextLine(char* out, const char* text);

@@ -2,54 +2,30 @@
 // host's streams do no translation.
 #include "textio.h"
 
+#include <algorithm>
 #include <cstring>
 
-namespace {
-
-constexpr int kCtrlZ = 0x1A;
-
-// The next translated byte, or EOF at the end of the data.
-int NextByte(TextReader* r) {
-    if (r->hasPending) {
-        r->hasPending = false;
-        return r->pending;
-    }
-    if (r->ended) return EOF;
-    int c = getc_unlocked(r->file);
-    if (c == kCtrlZ || c == EOF) {
-        r->ended = true;
-        return EOF;
-    }
-    if (c == '\r') {
-        int next = getc_unlocked(r->file);
-        if (next == '\n') return '\n';
-        if (next != EOF) ungetc(next, r->file);
-    }
-    return c;
+size_t TranslateText(char* data, size_t size) {
+    constexpr char kCtrlZ = 0x1A;
+    if (char* z = static_cast<char*>(std::memchr(data, kCtrlZ, size))) size = static_cast<size_t>(z - data);
+    char* cr = static_cast<char*>(std::memchr(data, '\r', size));
+    if (!cr) return size;
+    char* out = cr;
+    for (const char* in = cr; in < data + size; ++in)
+        if (!(*in == '\r' && in + 1 < data + size && in[1] == '\n')) *out++ = *in;
+    return static_cast<size_t>(out - data);
 }
 
-}  // namespace
-
-int ReadRecord(TextReader* reader, char* buffer, int limit, bool* failed) {
-    int count = 0;
-    while (count < limit - 1) {
-        int c = NextByte(reader);
-        if (c == EOF) break;
-        buffer[count++] = static_cast<char>(c);
-        if (c == '\n') break;
-    }
+size_t NextRecord(TextReader* reader, const char** start, int limit) {
+    const char* p = reader->next;
+    *start = p;
+    const size_t left = static_cast<size_t>(reader->end - p);
+    const size_t most = std::min(left, static_cast<size_t>(limit - 1));
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', most));
+    size_t count = lf ? static_cast<size_t>(lf - p) + 1 : most;
     // The line end of a full record belongs to it, not to an empty record of its own.
-    if (count == limit - 1 && buffer[count - 1] != '\n') {
-        int next = NextByte(reader);
-        if (next == '\n') {
-            buffer[count++] = '\n';
-        } else if (next != EOF) {
-            reader->pending = next;
-            reader->hasPending = true;
-        }
-    }
-    buffer[count] = 0;
-    if (ferror(reader->file)) *failed = true;
+    if (!lf && count == static_cast<size_t>(limit - 1) && count < left && p[count] == '\n') ++count;
+    reader->next = p + count;
     return count;
 }
 

@@ -1,8 +1,11 @@
 // Keyboard editing. Compound keys are built from simple ones by sending the
 // client the simple key: Backspace is Left then Delete, Enter is a split,
 // Down and Home.
+#include <algorithm>
+
 #include "store/store.h"
 #include "window/document.h"
+#include "window/editor.h"
 #include "window/handlers.h"
 #include "window/view.h"
 
@@ -61,12 +64,28 @@ static void Enter(HWND hwnd) {
     PerformKey(hwnd, VK_HOME);
 }
 
+// Moves the shown rest of the cursor row, from the cursor's column, one cell
+// to the right: an inserted character then costs the cells beside it rather
+// than the whole rest of the line.
+static void ShiftRestOfRow() {
+    LONG yBottom = cyClient - (curLine - topLine + 1) * cyChar;
+    RECTL rest = {LONG(curCol - leftCol) * cxChar, yBottom, cxClient, yBottom + cyChar};
+    WinScrollWindow(hwndClient, cxChar, 0, &rest, &rest, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+}
+
 static void TypeChar(HWND hwnd, UCHAR ch) {
     if (!InsertChar(curLine, ch, curCol, fInsertMode)) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         return;
     }
-    InvalidateCells(curCol, LineLength(curLine));
+    if (fInsertMode && curCol >= leftCol) {
+        // The new cell and its neighbours are drawn again, for any glyph
+        // that reaches into the next cell.
+        ShiftRestOfRow();
+        InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(curCol + 2));
+    } else {
+        InvalidateCells(curCol, LineLength(curLine));
+    }
     PerformKey(hwnd, VK_RIGHT);
 }
 

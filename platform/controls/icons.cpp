@@ -2,7 +2,6 @@
 // marks in a blue disc, an exclamation mark in a yellow triangle, and a red
 // stop disc for errors.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "controls/controls_internal.h"
@@ -21,25 +20,33 @@ void Fill(HPS hps, LONG x0, LONG y0, LONG x1, LONG y1, LONG color) {
     WinFillRect(hps, &r, color);
 }
 
+// The whole part of the square root of n.
+LONG ISqrt(LONG n) {
+    LONG s = 0;
+    while ((s + 1) * (s + 1) <= n) ++s;
+    return s;
+}
+
 // A disc of the given diameter with its lower left corner at x, y, one row
-// of pixels at a time.
+// of pixels at a time: each row spans the pixel centres nearest the circle,
+// in whole numbers (the row's half chord doubled is the square root of q).
 void FillDisc(HPS hps, LONG x, LONG y, LONG size, LONG color) {
-    const double r = size / 2.0;
     for (LONG row = 0; row < size; ++row) {
-        const double dy = row + 0.5 - r;
-        const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
-        const LONG x0 = x + (LONG)std::lround(r - half);
-        const LONG x1 = x + (LONG)std::lround(r + half);
+        const LONG d = 2 * row + 1 - size;
+        const LONG q = std::max<LONG>(0, size * size - d * d);
+        const LONG s = ISqrt(q);
+        const LONG x0 = x + (s * s == q ? (size + 1 - s) / 2 : (size - s) / 2);
+        const LONG x1 = x + (size + 1 + s) / 2;
         Fill(hps, x0, y + row, x1, y + row + 1, color);
     }
 }
 
-// A triangle standing on its base, apex up.
+// A triangle standing on its base, apex up: each row half a pixel narrower
+// on either side, halves rounded up.
 void FillTriangle(HPS hps, LONG x, LONG y, LONG size, LONG color) {
     for (LONG row = 0; row < size; ++row) {
-        const double half = (size / 2.0) * (size - row) / (double)size;
-        const LONG x0 = x + (LONG)std::lround(size / 2.0 - half);
-        const LONG x1 = x + (LONG)std::lround(size / 2.0 + half);
+        const LONG x0 = x + (row + 1) / 2;
+        const LONG x1 = x + (2 * size - row + 1) / 2;
         Fill(hps, x0, y + row, x1, y + row + 1, color);
     }
 }

@@ -531,12 +531,11 @@ LONG TextWidth(FontId font, const char* text, LONG count) {
 
 namespace {
 
-// Calls draw(pixel row, first column, coverage, count) for every run of a
-// glyph inside the clip and the surface.
+// Calls draw(pixel row, coverage, count) for every run of a glyph inside
+// the clip and the surface.
 template <typename Draw>
-void GlyphClip(const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw draw) {
+void GlyphClip(Surface& s, const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw draw) {
     if (g.w == 0) return;
-    Surface& s = Desktop();
     RECTL box{x + g.left, y + g.top - g.h, x + g.left + g.w, y + g.top};
     box = RectIntersect(box, RECTL{0, 0, s.cx, s.cy});
     if (RectEmpty(box)) return;
@@ -551,12 +550,30 @@ void GlyphClip(const GlyphImage& g, LONG x, LONG y, const Region& clip, Draw dra
     }
 }
 
+// Draws each glyph of the text from the pen at x; returns the advance. A
+// line is mostly drawn to repaint a few cells of it: glyphs wholly outside
+// the clip's bounds are passed over without looking at the clip itself.
+template <typename Draw>
+LONG DrawGlyphs(FontId font, LONG x, LONG y, const char* text, LONG count, const Region& clip, Draw draw) {
+    if (!text || count <= 0) return 0;
+    const Font& f = FontGet(font);
+    Surface& s = Desktop();
+    const RECTL limit = RectIntersect(clip.Bounds(), RECTL{0, 0, s.cx, s.cy});
+    const bool none = RectEmpty(limit);
+    LONG pen = x;
+    for (LONG i = 0; i < count; ++i) {
+        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
+        const LONG left = pen + g.left, top = y + g.top;
+        if (!none && left < limit.xRight && left + g.w > limit.xLeft && top > limit.yBottom && top - g.h < limit.yTop)
+            GlyphClip(s, g, pen, y, clip, draw);
+        pen += g.advance;
+    }
+    return pen - x;
+}
+
 }  // namespace
 
 LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t rgb, const Region& clip) {
-    if (!text || count <= 0) return 0;
-    const Font& f = FontGet(font);
-    LONG pen = x;
     auto blend = [rgb](uint32_t* dst, const uint8_t* cov, LONG n) {
         for (LONG i = 0; i < n; ++i) {
             uint32_t a = cov[i];
@@ -564,28 +581,15 @@ LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_
             dst[i] = a == 255 ? rgb : Blend(dst[i], rgb, a);
         }
     };
-    for (LONG i = 0; i < count; ++i) {
-        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
-        GlyphClip(g, pen, y, clip, blend);
-        pen += g.advance;
-    }
-    return pen - x;
+    return DrawGlyphs(font, x, y, text, count, clip, blend);
 }
 
 LONG DrawTextInverted(FontId font, LONG x, LONG y, const char* text, LONG count, const Region& clip) {
-    if (!text || count <= 0) return 0;
-    const Font& f = FontGet(font);
-    LONG pen = x;
     auto invert = [](uint32_t* dst, const uint8_t* cov, LONG n) {
         for (LONG i = 0; i < n; ++i)
             if (cov[i] >= 128) dst[i] ^= 0xFFFFFF;
     };
-    for (LONG i = 0; i < count; ++i) {
-        const GlyphImage& g = f.glyphs[static_cast<UCHAR>(text[i])];
-        GlyphClip(g, pen, y, clip, invert);
-        pen += g.advance;
-    }
-    return pen - x;
+    return DrawGlyphs(font, x, y, text, count, clip, invert);
 }
 
 std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline) {

@@ -20,7 +20,7 @@ namespace gpi {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'F', 'N', 'T', '1'};
+constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'F', 'N', 'T', '2'};
 constexpr uint32_t kMaxGlyphSide = 512;
 constexpr size_t kMaxFileBytes = 16u << 20;
 
@@ -63,9 +63,17 @@ std::string ConfigKey() {
     return key;
 }
 
+// FNV-1a taken eight bytes at a step, the tail a byte at a time: every
+// start reads the whole file, and a multiply a byte was most of that.
 uint64_t Checksum(const uint8_t* p, size_t n) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    uint64_t h = 1469598103934665603ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }
 

@@ -174,20 +174,33 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
     if (RectEmpty(src) || (dx == 0 && dy == 0)) return;
     RECTL dst = RectIntersect(RectOffset(src, dx, dy), SurfBounds(s));
     if (RectEmpty(dst)) return;
-    // Copy the source first: source and destination overlap.
-    LONG w = src.xRight - src.xLeft, h = src.yTop - src.yBottom;
-    std::vector<uint32_t> copy(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (LONG y = 0; y < h; ++y)
-        std::memcpy(copy.data() + y * w, s.Row(src.yBottom + y) + src.xLeft, sizeof(uint32_t) * w);
+    std::vector<RECTL> parts;
     for (const RECTL& c : clip.Rects()) {
         RECTL i = RectIntersect(dst, c);
-        if (RectEmpty(i)) continue;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) {
-            const uint32_t* from = copy.data() + (y - dy - src.yBottom) * w + (i.xLeft - dx - src.xLeft);
-            std::memcpy(s.Row(y) + i.xLeft, from, sizeof(uint32_t) * (i.xRight - i.xLeft));
-        }
-        s.Damage(i);
+        if (!RectEmpty(i)) parts.push_back(i);
     }
+    if (parts.empty()) return;
+    // Moved in place, rows taken against the direction of the move so that
+    // every source row is read before it is written. A row moved sideways
+    // into several parts is copied aside first, as one part could overwrite
+    // what another still needs.
+    const LONG top = dst.yTop, bottom = dst.yBottom;
+    const bool aside = dy == 0 && parts.size() > 1;
+    std::vector<uint32_t> row(aside ? static_cast<size_t>(src.xRight - src.xLeft) : 0);
+    for (LONG n = 0; n < top - bottom; ++n) {
+        const LONG y = dy > 0 ? top - 1 - n : bottom + n;
+        const uint32_t* from = s.Row(y - dy);  // pixel x of the source row is from[x - first]
+        LONG first = 0;
+        if (aside) {
+            std::memcpy(row.data(), from + src.xLeft, sizeof(uint32_t) * row.size());
+            from = row.data();
+            first = src.xLeft;
+        }
+        for (const RECTL& i : parts)
+            if (y >= i.yBottom && y < i.yTop)
+                std::memmove(s.Row(y) + i.xLeft, from + (i.xLeft - dx - first), sizeof(uint32_t) * (i.xRight - i.xLeft));
+    }
+    for (const RECTL& i : parts) s.Damage(i);
 }
 
 }  // namespace gpi

@@ -42,6 +42,8 @@ void Watch() {
 
 int Fd() { return pipeFds[0]; }
 
+bool Waiting() { return pending && !taken; }
+
 int Take() {
     if (pipeFds[0] >= 0) {
         char buf[16];

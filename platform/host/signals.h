@@ -9,6 +9,8 @@ namespace hostsignals {
 void Watch();
 // The pipe's read end, readable while a signal is pending; -1 before Watch.
 int Fd();
+// Whether a signal waits to be taken: a flag read, without a system call.
+bool Waiting();
 // The pending signal's number, or 0; drains the pipe. The signal stays
 // recorded, so a second one still ends the program at once.
 int Take();

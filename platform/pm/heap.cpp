@@ -220,9 +220,17 @@ NPBYTE WinAllocMem(HHEAP hHeap, USHORT cb) {
         fit = h->freeBySize.lower_bound({need, 0});
     }
     auto [length, start] = *fit;
-    h->freeBySize.erase(fit);
-    h->freeByStart.erase(start);
-    if (length > need) AddFreeExtent(*h, start + need, length - need);
+    // Extents never meet (they are joined when freed), so what is left of
+    // this one meets none either: its two entries are reused, not remade.
+    auto bySize = h->freeBySize.extract(fit);
+    auto byStart = h->freeByStart.extract(start);
+    if (length > need) {
+        bySize.value() = {length - need, start + need};
+        byStart.key() = start + need;
+        byStart.mapped() = length - need;
+        h->freeBySize.insert(std::move(bySize));
+        h->freeByStart.insert(std::move(byStart));
+    }
     h->blockBytes[start] = cb;
     ++h->blockCount;
     return static_cast<NPBYTE>(start);

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +68,8 @@ int ChooseScale(Display* display) {
     for (const char* p = resources; (p = std::strstr(p, "Xft.dpi:")) != nullptr; p += 8) {
         if (p != resources && p[-1] != '\n') continue;
         double dpi = std::atof(p + 8);
-        if (dpi > 0) return std::clamp(static_cast<int>(std::floor(dpi / 96.0 + 0.25)), 1, 4);
+        // Positive, so the cast rounds down; capped so that it cannot overflow.
+        if (dpi > 0) return std::clamp(static_cast<int>(std::min(dpi, 1000.0) / 96.0 + 0.25), 1, 4);
     }
     return 1;
 }

@@ -91,12 +91,10 @@ void Focus(const XFocusChangeEvent& e, bool in) {
     Push(ev);
 }
 
-// Whether the signal pipe has a signal for us; queues its Terminate.
+// Whether a signal waits to be taken; queues its Terminate.
 bool TakeSignal() {
-    int fd = hostsignals::Fd();
-    if (fd < 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return false;
+    // Asked on every turn of the loop, so asked of the flag, not the pipe.
+    if (!hostsignals::Waiting()) return false;
     int sig = hostsignals::Take();
     if (!sig) return false;
     host::Event ev;

@@ -4,6 +4,7 @@
 // first frame; keys before that are looked up by XLookupString.
 #include "x11_state.h"
 
+#include <malloc.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
@@ -214,6 +215,11 @@ void OpenInputMethod() {
         }
     }
     std::setlocale(LC_CTYPE, saved.c_str());
+    // Xlib reads its locale files for the program's own locale on the first
+    // key looked up: done now, while idle, rather than in the first keystroke.
+    XSupportsLocale();
+    // Reading the Compose table leaves much of the heap free: give it back.
+    malloc_trim(0);
 }
 
 void CloseInputMethod() {
