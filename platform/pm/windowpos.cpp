@@ -77,7 +77,8 @@ void ShowWindowInternal(Window* w, bool show, bool redraw, bool notify) {
     w->style &= ~WS_VISIBLE;
     ClearInvalidTree(w);
     if (wasShowing && redraw) {
-        NoteChangeBeneath(h, was);
+        // All of it goes, the parts under other windows too.
+        NoteChangeBeneath(h, gpi::Region(DesktopRect(w)));
         if (!RestoreBitsUnder(w, was)) InvalidateDesktopArea(was);
     } else {
         w->bitsValid = false;
@@ -140,6 +141,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
     bool moved = (fs & SWP_MOVE) && (x != w->x || y != w->y);
     bool showing = pm::IsShowing(w);
     gpi::Region oldVis = showing ? pm::VisibleRegion(w, false) : gpi::Region();
+    const RECTL oldRect = pm::DesktopRect(w);
     bool restacked = false;
 
     if (sized || moved || (fs & SWP_ZORDER)) {
@@ -155,7 +157,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
         }
         if (fs & SWP_ZORDER) restacked = pm::Reorder(w, hwndInsertBehind);
         if (showing && redraw && (sized || moved || restacked)) {
-            gpi::Region changed = oldVis;
+            // Where it was, the parts under other windows too, and where it is.
+            gpi::Region changed(oldRect);
             changed.Add(pm::DesktopRect(w));
             pm::NoteChangeBeneath(hwnd, changed);
             if (!((sized || moved) && pm::RestoreBitsUnder(w, oldVis))) pm::InvalidateDesktopArea(oldVis);

@@ -331,6 +331,36 @@ TEST_F(Paint, SaveBitsAreDroppedWhenWhatIsBeneathChanges) {
     EXPECT_TRUE(StripesIntact(w));
 }
 
+// A pull-down under a message box goes (hidden, destroyed or moved away)
+// while the box is up: the part of it under the box was beneath the box too,
+// so the box's saved pixels hold it and must not be put back.
+TEST_F(Paint, SaveBitsAreDroppedWhenAWindowPartlyBeneathGoes) {
+    enum class Goes { Hidden, Destroyed, Moved };
+    for (Goes how : {Goes::Hidden, Goes::Destroyed, Goes::Moved}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        HWND w = StripeWindow(0, 0, 200, 200);
+        Run();
+        HWND menu = TopWindow(20, 20, 60, 60, CLR_GREEN, WS_VISIBLE | WS_SAVEBITS);
+        Run();
+        HWND box = TopWindow(50, 50, 80, 80, CLR_BLUE, WS_VISIBLE | WS_SAVEBITS);
+        Run();
+        switch (how) {
+        case Goes::Hidden: WinShowWindow(menu, FALSE); break;
+        case Goes::Destroyed: WinDestroyWindow(menu); break;
+        case Goes::Moved: WinSetWindowPos(menu, NULLHANDLE, 150, 0, 0, 0, SWP_MOVE); break;
+        }
+        Run();
+        WinDestroyWindow(box);
+        Run();
+        EXPECT_NE(HeadlessPixel(60, 60), Rgb(CLR_GREEN)) << "the box put back a window that had gone";
+        if (how == Goes::Moved) WinDestroyWindow(menu);
+        Run();
+        EXPECT_TRUE(StripesIntact(w));
+        WinDestroyWindow(w);
+        Run();
+    }
+}
+
 TEST_F(Paint, HostResizeTellsTheMainFrameAndRepaintsEverything) {
     HWND w = TopWindow(0, 0, 100, 100, CLR_RED);
     pm::SetMainFrame(w);
