@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "xvfb_fixture.h"
+#include "xvfb_support.h"
 
 // After the test headers: Xlib's macros (None, Bool) would rename theirs.
 #include <X11/Xlib.h>

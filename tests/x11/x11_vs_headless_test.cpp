@@ -14,7 +14,7 @@
 #include "gpi/gpi.h"
 #include "host/headless/headless.h"
 #include "sample_window.h"
-#include "xvfb_fixture.h"
+#include "xvfb_support.h"
 
 namespace {
 

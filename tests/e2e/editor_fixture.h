@@ -1,0 +1,55 @@
+// The real editor in a private Xvfb, started in a folder of its own with
+// its output in a file, and what a user would find afterwards.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xvfb_support.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using xtest::ReadAll;
+using xtest::Shell;
+
+class EditorTest : public xtest::XvfbTest {
+protected:
+    // Starts the editor in the folder and waits until its window is there,
+    // has the focus and is drawn; the window's id, or "" when none came.
+    std::string StartEditor(const std::vector<std::string>& args, const std::string& log = "velmar.log") {
+        std::vector<std::string> argv = {VELMAR_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const xtest::Screen::Pixels empty = Snapshot();
+        editor = Start(argv, {}, dir + "/" + log, dir);
+        const std::string window = FindWindow(editor);
+        if (window.empty()) return "";
+        Xdo("windowfocus --sync " + window);
+        WaitScreenChange(empty);
+        return window;
+    }
+
+    // Waits for the editor to end; its exit code, or -1.
+    int EditorExit() {
+        const int code = xtest::WaitExit(editor, 20s);
+        if (code != -1) editor = 0;
+        return code;
+    }
+
+    std::string File(const std::string& name) const { return ReadAll(dir + "/" + name); }
+    std::string Log(const std::string& name = "velmar.log") const { return File(name); }
+
+    // The screen saved where the variable names, when it is set.
+    static void ShotFor(const char* variable) {
+        if (const char* shot = getenv(variable)) Shell(std::string("import -window root ") + shot);
+    }
+
+    xtest::TempDir folder;
+    const std::string& dir = folder.path();
+    pid_t editor = 0;
+};
+
+}  // namespace e2e
