@@ -10,14 +10,16 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "editor_fixture.h"
 
 namespace {
 
-using namespace e2e;
-using xtest::WaitFor;
+using namespace xtest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 using EditorE2E = EditorTest;
 
@@ -136,7 +138,7 @@ TEST_F(EditorE2E, DashNamesAreFiles) {
 // With no display to open, the program names it and ends with exit code 1,
 // the file untouched: DISPLAY unset, and a display no server answers.
 TEST(EditorWithoutDisplay, EndsWithOne) {
-    xtest::TempDir folder;
+    TempDir folder;
     const std::string& dir = folder.path();
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";
@@ -145,8 +147,8 @@ TEST(EditorWithoutDisplay, EndsWithOne) {
         {"DISPLAY=:1999", "velmar: cannot open the display: :1999\n"},
     };
     for (const auto& c : cases) {
-        const pid_t editor = xtest::Spawn({VELMAR_BINARY, "a.txt"}, {c.display}, dir + "/velmar.log", dir);
-        const int code = xtest::WaitExit(editor, 20s);
+        const pid_t editor = Spawn({VELMAR_BINARY, "a.txt"}, {c.display}, dir + "/velmar.log", dir);
+        const int code = WaitExit(editor, 20s);
         if (code == -1) {
             kill(editor, SIGKILL);
             waitpid(editor, nullptr, 0);

@@ -4,13 +4,16 @@
 // its name on standard error and the exit code are what a user would find.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "editor_fixture.h"
 
 namespace {
 
-using namespace e2e;
+using namespace xtest;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 const std::string kNotes = "one\r\ntwo\r\n";
 

@@ -1,40 +1,36 @@
 // The real editor in a private Xvfb, started in a folder of its own with
-// its output in a file, and what a user would find afterwards.
+// its output in a file, and what a user would find afterwards. The test
+// program names the binary in VELMAR_BINARY.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "xvfb_support.h"
 
-namespace e2e {
+namespace xtest {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using xtest::ReadAll;
-using xtest::Shell;
-
-class EditorTest : public xtest::XvfbTest {
+class EditorTest : public XvfbTest {
 protected:
     // Starts the editor in the folder and waits until its window is there,
-    // has the focus and is drawn; the window's id, or "" when none came.
+    // has the focus and is drawn; the window's id, or "" when none came or
+    // it was never drawn.
     std::string StartEditor(const std::vector<std::string>& args, const std::string& log = "velmar.log") {
         std::vector<std::string> argv = {VELMAR_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
-        const xtest::Screen::Pixels empty = Snapshot();
+        const Screen::Pixels empty = Snapshot();
         editor = Start(argv, {}, dir + "/" + log, dir);
         const std::string window = FindWindow(editor);
         if (window.empty()) return "";
         Xdo("windowfocus --sync " + window);
-        WaitScreenChange(empty);
-        return window;
+        return WaitScreenChange(empty) ? window : "";
     }
 
     // Waits for the editor to end; its exit code, or -1.
     int EditorExit() {
-        const int code = xtest::WaitExit(editor, 20s);
+        const int code = WaitExit(editor, std::chrono::seconds(20));
         if (code != -1) editor = 0;
         return code;
     }
@@ -47,9 +43,9 @@ protected:
         if (const char* shot = getenv(variable)) Shell(std::string("import -window root ") + shot);
     }
 
-    xtest::TempDir folder;
+    TempDir folder;
     const std::string& dir = folder.path();
     pid_t editor = 0;
 };
 
-}  // namespace e2e
+}  // namespace xtest
