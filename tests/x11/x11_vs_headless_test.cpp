@@ -16,6 +16,10 @@
 #include "sample_window.h"
 #include "xvfb_support.h"
 
+// After the test headers: Xlib's macros (None, Bool) would rename theirs.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,6 +31,46 @@ enum class Path { SharedMemory, PutImageAsked, NoExtension, AttachRefused };
 struct Presenting {
     const char* name;
     Path path;
+};
+
+void PrintTo(const Presenting& p, std::ostream* os) { *os << p.name; }
+
+// A character put on a spare key of the keyboard map while the program
+// runs, as a user who adds one would, and taken off again at the end.
+// xdotool would bind such a key itself, but takes it off again at once: a
+// program that reads the new map only when the key comes, as Xlib does,
+// may then find nothing on the key when the machine is busy.
+class SpareKey {
+public:
+    SpareKey(const std::string& display, KeySym sym) : x_(XOpenDisplay(display.c_str())) {
+        if (!x_) return;
+        int min = 0, max = 0, per = 0;
+        XDisplayKeycodes(x_, &min, &max);
+        KeySym* map = XGetKeyboardMapping(x_, static_cast<KeyCode>(min), max - min + 1, &per);
+        for (int code = max; code >= min && !code_; --code) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i) empty = empty && map[(code - min) * per + i] == NoSymbol;
+            if (empty) code_ = code;
+        }
+        XFree(map);
+        if (!code_) return;
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(x_, code_, 2, syms, 1);
+        XSync(x_, False);
+    }
+    ~SpareKey() {
+        if (!x_) return;
+        if (code_) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(x_, code_, 2, none, 1);
+        }
+        XCloseDisplay(x_);
+    }
+    bool bound() const { return code_ != 0; }
+
+private:
+    Display* x_;
+    int code_ = 0;
 };
 
 class X11VsHeadless : public xtest::XvfbTest, public ::testing::WithParamInterface<Presenting> {
@@ -105,6 +149,8 @@ TEST_P(X11VsHeadless, SameInputGivesTheSamePixels) {
     Xdo("windowfocus --sync " + id);
     Xdo("type --delay 20 'Hello'");
     Xdo("key --delay 20 Tab shift+a ctrl+b alt+x");
+    SpareKey eacute(display, XK_eacute);
+    ASSERT_TRUE(eacute.bound()) << "no spare key for é";
     Xdo("type --delay 20 'zé!'");
     Xdo("key --delay 20 z BackSpace space");
     Xdo("mousemove --window " + id + " 300 200 click 1");
@@ -177,6 +223,8 @@ struct Scaling {
     const char* name;
     bool fromResource;
 };
+
+void PrintTo(const Scaling& s, std::ostream* os) { *os << s.name; }
 
 class X11Scaled : public xtest::XvfbTest, public ::testing::WithParamInterface<Scaling> {
 protected:
