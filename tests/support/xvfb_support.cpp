@@ -1,6 +1,7 @@
 #include "xvfb_support.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -158,11 +159,6 @@ Screen::Pixels Screen::Snapshot() const {
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 void Stop(pid_t pid) {
     if (pid <= 0) return;
     int status;
@@ -191,34 +187,29 @@ void XvfbTest::SetUp() {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
     ASSERT_FALSE(fbdir_.path().empty()) << "no folder for the screen file";
-    // Another test may take the same free number at the same moment: a
-    // server that exits at once means the number was taken, try the next.
-    for (int n = 71 + (getpid() % 50); n < 400 && display.empty(); ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (Exists(socket) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-        const std::string name = ":" + std::to_string(n);
-        std::vector<std::string> args = {"Xvfb", name, "-noreset", "-screen", "0", ScreenSize(), "-fbdir", fbdir_.path()};
-        for (const std::string& o : ServerOptions()) args.push_back(o);
-        xvfb_ = Spawn(args);
-        ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
-        bool died = false;
-        WaitFor([&] {
-            int status;
-            if (waitpid(xvfb_, &status, WNOHANG) == xvfb_) died = true;
-            return died || Exists(socket);
-        }, 5s);
-        // The socket may be a rival's: ours answers and is still running.
-        const bool answers = !died && WaitFor([&] {
-            return !Shell("DISPLAY=" + name + " xdpyinfo -queryExtensions | head -1").empty();
-        }, 5s);
-        int status;
-        if (answers && waitpid(xvfb_, &status, WNOHANG) == 0) {
-            display = name;
-        } else {
-            if (!died) Stop(xvfb_);
-            xvfb_ = -1;
-        }
+    // The server takes the first free number itself and says which: tests
+    // that start at the same moment cannot pick the same one.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-noreset", "-screen", "0",
+                                     ScreenSize(), "-fbdir", fbdir_.path()};
+    for (const std::string& o : ServerOptions()) args.push_back(o);
+    xvfb_ = Spawn(args);
+    close(ready[1]);
+    ASSERT_GT(xvfb_, 0) << "Xvfb could not be started";
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p = {ready[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[16];
+        const ssize_t n = read(ready[0], buf, sizeof buf);
+        if (n <= 0) break;  // the server ended without a display
+        number.append(buf, static_cast<size_t>(n));
     }
+    close(ready[0]);
+    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
     ASSERT_FALSE(display.empty()) << "no X server could be started";
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(screen_.Map(fbdir_.path() + "/Xvfb_screen0")) << "the server's screen file could not be read";

@@ -38,6 +38,8 @@ struct LayoutCase {
     const char* cp850;      // what the file holds afterwards
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 const LayoutCase kLayouts[] = {
     {"us", "us", {{kA}, {kShift, kA}, {kAc11}}, "aA'"},
     {"de", "de",
