@@ -73,6 +73,32 @@ private:
     int code_ = 0;
 };
 
+// Takes screenshots of the real window until it has the headless host's
+// pixels, each drawn as a block of `scale` by `scale`, or ten seconds have
+// passed; how many pixels differed at the last one, left in `shot`.
+size_t WaitForHeadlessPixels(const std::string& id, long wcx, long wcy, int scale, const std::string& shot) {
+    const long cy = wcy / scale;
+    size_t differing = 0;
+    xtest::WaitFor([&] {
+        Shell("import -window " + id + " -depth 8 rgb:" + shot);
+        const std::string rgb = xtest::ReadAll(shot);
+        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) {
+            differing = static_cast<size_t>(wcx * wcy);
+            return false;
+        }
+        differing = 0;
+        for (long y = 0; y < wcy; ++y)
+            for (long x = 0; x < wcx; ++x) {
+                const size_t at = static_cast<size_t>((y * wcx + x) * 3);
+                const uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                                      uint8_t(rgb[at + 2]);
+                differing += real != HeadlessPixel(x / scale, cy - 1 - y / scale);
+            }
+        return differing == 0;
+    });
+    return differing;
+}
+
 class X11VsHeadless : public xtest::XvfbTest, public ::testing::WithParamInterface<Presenting> {
 protected:
     std::vector<std::string> ServerOptions() const override {
@@ -89,24 +115,7 @@ protected:
     // saved when it never does.
     void ExpectSamePixels(const std::string& id, LONG cx, LONG cy, const std::string& name) {
         std::string shot = ::testing::TempDir() + name + "_" + GetParam().name + ".rgb";
-        size_t differing = 0;
-        xtest::WaitFor([&] {
-            Shell("import -window " + id + " -depth 8 rgb:" + shot);
-            std::string rgb = xtest::ReadAll(shot);
-            if (rgb.size() != static_cast<size_t>(cx * cy * 3)) {
-                differing = static_cast<size_t>(cx * cy);
-                return false;
-            }
-            differing = 0;
-            for (LONG y = 0; y < cy; ++y)
-                for (LONG x = 0; x < cx; ++x) {
-                    size_t at = static_cast<size_t>((y * cx + x) * 3);
-                    uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
-                                    uint8_t(rgb[at + 2]);
-                    differing += real != HeadlessPixel(x, cy - 1 - y);
-                }
-            return differing == 0;
-        });
+        const size_t differing = WaitForHeadlessPixels(id, cx, cy, 1, shot);
         if (differing) {
             std::string png = ::testing::TempDir() + name + "_" + GetParam().name;
             HeadlessSavePng(png + "_headless.png");
@@ -257,21 +266,7 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
     HeadlessRunUntilIdle();
 
     std::string shot = ::testing::TempDir() + "x11_scaled_" + GetParam().name + ".rgb";
-    size_t differing = 0;
-    xtest::WaitFor([&] {
-        Shell("import -window " + id + " -depth 8 rgb:" + shot);
-        std::string rgb = xtest::ReadAll(shot);
-        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) return false;
-        differing = 0;
-        for (long y = 0; y < wcy; ++y)
-            for (long x = 0; x < wcx; ++x) {
-                size_t at = static_cast<size_t>((y * wcx + x) * 3);
-                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
-                                uint8_t(rgb[at + 2]);
-                differing += real != HeadlessPixel(x / 2, cy - 1 - y / 2);
-            }
-        return differing == 0;
-    });
+    const size_t differing = WaitForHeadlessPixels(id, wcx, wcy, 2, shot);
     EXPECT_EQ(differing, 0u) << "pixels differ from the headless host's, doubled";
     std::remove(shot.c_str());
     WinDestroyMsgQueue(hmq);
