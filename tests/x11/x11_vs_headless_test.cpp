@@ -246,8 +246,9 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
         Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\nXft.antialias:\t1\n'");
     else
         env.push_back("GDK_SCALE=2");
-    pid_t pid = Start({X11_SAMPLE_PATH}, env);
-    std::string id = FindWindow(pid);
+    // Its size is read once it is drawn and the drawing has settled.
+    std::string id;
+    ScreenChangesAfter([&] { id = FindWindow(Start({X11_SAMPLE_PATH}, env)); });
     ASSERT_FALSE(id.empty());
     long wcx = 0, wcy = 0;
     WindowSize(id, &wcx, &wcy);
