@@ -5,16 +5,13 @@
 // euro sign on a German keyboard, which the code page cannot hold, so it
 // types nothing and opens nothing.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "xvfb_fixture.h"
+#include "editor_fixture.h"
 
 // After the test headers: Xlib's macros (None, Bool) would rename theirs.
 #include <X11/Xlib.h>
@@ -23,7 +20,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 // Key codes of the PC keyboard as the evdev rules number them.
 enum Key : int {
@@ -42,6 +38,8 @@ struct LayoutCase {
     const char* cp850;      // what the file holds afterwards
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 const LayoutCase kLayouts[] = {
     {"us", "us", {{kA}, {kShift, kA}, {kAc11}}, "aA'"},
     {"de", "de",
@@ -52,48 +50,41 @@ const LayoutCase kLayouts[] = {
     {"compose", "us -option -option compose:ralt", {{kRalt}, {kAc11}, {kE}, {kRalt}, {kShift, kAc11}, {kU}}, "\x82\x81"},
 };
 
-class KeyboardLayout : public xtest::XvfbTest, public ::testing::WithParamInterface<LayoutCase> {
+class KeyboardLayout : public xtest::EditorTest, public ::testing::WithParamInterface<LayoutCase> {
 protected:
     void SetUp() override {
-        xtest::XvfbTest::SetUp();
+        xtest::EditorTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!xtest::HaveTool("setxkbmap")) GTEST_SKIP() << "needs setxkbmap";
         x_ = XOpenDisplay(display.c_str());
         ASSERT_NE(x_, nullptr);
         int event, error, major, minor;
         ASSERT_TRUE(XTestQueryExtension(x_, &event, &error, &major, &minor));
-        dir_ = fs::temp_directory_path() / ("velmar_keys_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
     }
     void TearDown() override {
         if (x_) XCloseDisplay(x_);
-        xtest::XvfbTest::TearDown();
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
+        xtest::EditorTest::TearDown();
     }
 
     void Layout(const std::string& args) { xtest::Shell("setxkbmap -display " + display + " " + args); }
 
     // Starts the editor on an empty file and waits for its first frame.
-    void StartEditor(const std::string& file) {
-        std::ofstream(dir_ / file, std::ios::binary).flush();
-        pid_ = Start({VELMAR_BINARY, file}, {}, (dir_ / "velmar.log").string(), dir_.string());
-        ASSERT_GT(pid_, 0);
-        id_ = FindWindow(pid_);
-        ASSERT_FALSE(id_.empty()) << "the editor's window never appeared";
-        // Drawn: the menu bar is not the black of a window never painted.
-        ASSERT_TRUE(xtest::WaitFor([&] {
-            std::string px = xtest::Shell("import -window " + id_ + " -crop 1x1+3+3 -depth 8 txt:-");
-            return !px.empty() && px.find("#000000") == std::string::npos;
-        })) << "the first frame never came";
-        Xdo("windowfocus --sync " + id_);
+    void StartEditorOn(const std::string& file) {
+        std::ofstream(dir + "/" + file, std::ios::binary).flush();
+        ASSERT_FALSE(StartEditor({file}).empty()) << "the editor's window never appeared or was never drawn";
     }
 
+    // The server holds each stroke's first key 5 ms, so that its clock
+    // moves between strokes even when they arrive at once: a release and a
+    // press of one key at the same moment would be the key repeating.
     void Strike(const Stroke& keys) {
-        for (int k : keys) XTestFakeKeyEvent(x_, static_cast<unsigned>(k), True, 0);
+        unsigned long delay = 5;
+        for (int k : keys) {
+            XTestFakeKeyEvent(x_, static_cast<unsigned>(k), True, delay);
+            delay = 0;
+        }
         for (auto it = keys.rbegin(); it != keys.rend(); ++it) XTestFakeKeyEvent(x_, static_cast<unsigned>(*it), False, 0);
         XSync(x_, False);
-        std::this_thread::sleep_for(5ms);  // lets the server's clock move between keys
     }
 
     // Saves with Ctrl+S and waits until the file holds `bytes` (as one line).
@@ -102,7 +93,7 @@ protected:
         std::string want = bytes + "\r\n";
         std::string got;
         bool same = xtest::WaitFor([&] {
-            got = xtest::ReadAll((dir_ / file).string());
+            got = File(file);
             return got == want;
         }, 5s);
         if (!same) ADD_FAILURE() << "the file holds " << ::testing::PrintToString(got) << ", not "
@@ -111,15 +102,12 @@ protected:
     }
 
     Display* x_ = nullptr;
-    fs::path dir_;
-    pid_t pid_ = -1;
-    std::string id_;
 };
 
 TEST_P(KeyboardLayout, KeysTypeTheirCharacters) {
     const LayoutCase& c = GetParam();
     Layout(c.setxkbmap);
-    ASSERT_NO_FATAL_FAILURE(StartEditor("keys.txt"));
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("keys.txt"));
     for (const Stroke& s : c.strokes) Strike(s);
     SavedAs("keys.txt", c.cp850);
 }
@@ -132,17 +120,17 @@ class KeyboardCombos : public KeyboardLayout {};
 // Alt+F and then E: the File menu's Exit ends the unchanged document's editor.
 TEST_F(KeyboardCombos, AltFOpensTheFileMenu) {
     Layout("us");
-    ASSERT_NO_FATAL_FAILURE(StartEditor("menu.txt"));
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("menu.txt"));
     Strike({kAlt, kF});
     Strike({kE});
-    EXPECT_EQ(xtest::WaitExit(pid_, 10s), 0) << "Alt+F, E did not end the editor";
+    EXPECT_EQ(EditorExit(), 0) << "Alt+F, E did not end the editor";
 }
 
 // AltGr+E on a German keyboard is the euro sign: nothing is typed and no
 // menu opens, so the next key types its letter.
 TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
     Layout("de");
-    ASSERT_NO_FATAL_FAILURE(StartEditor("altgr.txt"));
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("altgr.txt"));
     Strike({kRalt, kE});
     Strike({kA});
     SavedAs("altgr.txt", "a");
@@ -151,7 +139,7 @@ TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
 // A key held down repeats as presses: the letter many times, nothing else.
 TEST_F(KeyboardCombos, HeldKeyRepeats) {
     Layout("us");
-    ASSERT_NO_FATAL_FAILURE(StartEditor("repeat.txt"));
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("repeat.txt"));
     XTestFakeKeyEvent(x_, kA, True, 0);
     XSync(x_, False);
     std::this_thread::sleep_for(900ms);
@@ -160,7 +148,7 @@ TEST_F(KeyboardCombos, HeldKeyRepeats) {
     Strike({kCtrl, kS});
     std::string got;
     ASSERT_TRUE(xtest::WaitFor([&] {
-        got = xtest::ReadAll((dir_ / "repeat.txt").string());
+        got = File("repeat.txt");
         return got.size() > 2 && got.substr(got.size() - 2) == "\r\n";
     }, 5s)) << "nothing was saved";
     std::string line = got.substr(0, got.size() - 2);

@@ -10,7 +10,7 @@
 #include "gpi.h"
 #include "host.h"
 #include "signals.h"
-#include "xvfb_fixture.h"
+#include "xvfb_support.h"
 
 // After the test headers: Xlib's macros would rename theirs.
 #include <X11/Xlib.h>

@@ -14,7 +14,11 @@
 #include "gpi/gpi.h"
 #include "host/headless/headless.h"
 #include "sample_window.h"
-#include "xvfb_fixture.h"
+#include "xvfb_support.h"
+
+// After the test headers: Xlib's macros (None, Bool) would rename theirs.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -28,6 +32,72 @@ struct Presenting {
     const char* name;
     Path path;
 };
+
+void PrintTo(const Presenting& p, std::ostream* os) { *os << p.name; }
+
+// A character put on a spare key of the keyboard map while the program
+// runs, as a user who adds one would, and taken off again at the end.
+// xdotool would bind such a key itself, but takes it off again at once: a
+// program that reads the new map only when the key comes, as Xlib does,
+// may then find nothing on the key when the machine is busy.
+class SpareKey {
+public:
+    SpareKey(const std::string& display, KeySym sym) : x_(XOpenDisplay(display.c_str())) {
+        if (!x_) return;
+        int min = 0, max = 0, per = 0;
+        XDisplayKeycodes(x_, &min, &max);
+        KeySym* map = XGetKeyboardMapping(x_, static_cast<KeyCode>(min), max - min + 1, &per);
+        for (int code = max; code >= min && !code_; --code) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i) empty = empty && map[(code - min) * per + i] == NoSymbol;
+            if (empty) code_ = code;
+        }
+        XFree(map);
+        if (!code_) return;
+        KeySym syms[2] = {sym, sym};
+        XChangeKeyboardMapping(x_, code_, 2, syms, 1);
+        XSync(x_, False);
+    }
+    ~SpareKey() {
+        if (!x_) return;
+        if (code_) {
+            KeySym none[2] = {NoSymbol, NoSymbol};
+            XChangeKeyboardMapping(x_, code_, 2, none, 1);
+        }
+        XCloseDisplay(x_);
+    }
+    bool bound() const { return code_ != 0; }
+
+private:
+    Display* x_;
+    int code_ = 0;
+};
+
+// Takes screenshots of the real window until it has the headless host's
+// pixels, each drawn as a block of `scale` by `scale`, or ten seconds have
+// passed; how many pixels differed at the last one, left in `shot`.
+size_t WaitForHeadlessPixels(const std::string& id, long wcx, long wcy, int scale, const std::string& shot) {
+    const long cy = wcy / scale;
+    size_t differing = 0;
+    xtest::WaitFor([&] {
+        Shell("import -window " + id + " -depth 8 rgb:" + shot);
+        const std::string rgb = xtest::ReadAll(shot);
+        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) {
+            differing = static_cast<size_t>(wcx * wcy);
+            return false;
+        }
+        differing = 0;
+        for (long y = 0; y < wcy; ++y)
+            for (long x = 0; x < wcx; ++x) {
+                const size_t at = static_cast<size_t>((y * wcx + x) * 3);
+                const uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
+                                      uint8_t(rgb[at + 2]);
+                differing += real != HeadlessPixel(x / scale, cy - 1 - y / scale);
+            }
+        return differing == 0;
+    });
+    return differing;
+}
 
 class X11VsHeadless : public xtest::XvfbTest, public ::testing::WithParamInterface<Presenting> {
 protected:
@@ -45,24 +115,7 @@ protected:
     // saved when it never does.
     void ExpectSamePixels(const std::string& id, LONG cx, LONG cy, const std::string& name) {
         std::string shot = ::testing::TempDir() + name + "_" + GetParam().name + ".rgb";
-        size_t differing = 0;
-        xtest::WaitFor([&] {
-            Shell("import -window " + id + " -depth 8 rgb:" + shot);
-            std::string rgb = xtest::ReadAll(shot);
-            if (rgb.size() != static_cast<size_t>(cx * cy * 3)) {
-                differing = static_cast<size_t>(cx * cy);
-                return false;
-            }
-            differing = 0;
-            for (LONG y = 0; y < cy; ++y)
-                for (LONG x = 0; x < cx; ++x) {
-                    size_t at = static_cast<size_t>((y * cx + x) * 3);
-                    uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
-                                    uint8_t(rgb[at + 2]);
-                    differing += real != HeadlessPixel(x, cy - 1 - y);
-                }
-            return differing == 0;
-        });
+        const size_t differing = WaitForHeadlessPixels(id, cx, cy, 1, shot);
         if (differing) {
             std::string png = ::testing::TempDir() + name + "_" + GetParam().name;
             HeadlessSavePng(png + "_headless.png");
@@ -105,6 +158,8 @@ TEST_P(X11VsHeadless, SameInputGivesTheSamePixels) {
     Xdo("windowfocus --sync " + id);
     Xdo("type --delay 20 'Hello'");
     Xdo("key --delay 20 Tab shift+a ctrl+b alt+x");
+    SpareKey eacute(display, XK_eacute);
+    ASSERT_TRUE(eacute.bound()) << "no spare key for é";
     Xdo("type --delay 20 'zé!'");
     Xdo("key --delay 20 z BackSpace space");
     Xdo("mousemove --window " + id + " 300 200 click 1");
@@ -178,6 +233,8 @@ struct Scaling {
     bool fromResource;
 };
 
+void PrintTo(const Scaling& s, std::ostream* os) { *os << s.name; }
+
 class X11Scaled : public xtest::XvfbTest, public ::testing::WithParamInterface<Scaling> {
 protected:
     std::string ScreenSize() const override { return "2048x1536x24"; }
@@ -189,8 +246,9 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
         Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\nXft.antialias:\t1\n'");
     else
         env.push_back("GDK_SCALE=2");
-    pid_t pid = Start({X11_SAMPLE_PATH}, env);
-    std::string id = FindWindow(pid);
+    // Its size is read once it is drawn and the drawing has settled.
+    std::string id;
+    ScreenChangesAfter([&] { id = FindWindow(Start({X11_SAMPLE_PATH}, env)); });
     ASSERT_FALSE(id.empty());
     long wcx = 0, wcy = 0;
     WindowSize(id, &wcx, &wcy);
@@ -209,21 +267,7 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
     HeadlessRunUntilIdle();
 
     std::string shot = ::testing::TempDir() + "x11_scaled_" + GetParam().name + ".rgb";
-    size_t differing = 0;
-    xtest::WaitFor([&] {
-        Shell("import -window " + id + " -depth 8 rgb:" + shot);
-        std::string rgb = xtest::ReadAll(shot);
-        if (rgb.size() != static_cast<size_t>(wcx * wcy * 3)) return false;
-        differing = 0;
-        for (long y = 0; y < wcy; ++y)
-            for (long x = 0; x < wcx; ++x) {
-                size_t at = static_cast<size_t>((y * wcx + x) * 3);
-                uint32_t real = (uint32_t(uint8_t(rgb[at])) << 16) | (uint32_t(uint8_t(rgb[at + 1])) << 8) |
-                                uint8_t(rgb[at + 2]);
-                differing += real != HeadlessPixel(x / 2, cy - 1 - y / 2);
-            }
-        return differing == 0;
-    });
+    const size_t differing = WaitForHeadlessPixels(id, wcx, wcy, 2, shot);
     EXPECT_EQ(differing, 0u) << "pixels differ from the headless host's, doubled";
     std::remove(shot.c_str());
     WinDestroyMsgQueue(hmq);

@@ -1,0 +1,51 @@
+// The real editor in a private Xvfb, started in a folder of its own with
+// its output in a file, and what a user would find afterwards. The test
+// program names the binary in VELMAR_BINARY.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "xvfb_support.h"
+
+namespace xtest {
+
+class EditorTest : public XvfbTest {
+protected:
+    // Starts the editor in the folder and waits until its window is there,
+    // has the focus and is drawn; the window's id, or "" when none came or
+    // it was never drawn.
+    std::string StartEditor(const std::vector<std::string>& args, const std::string& log = "velmar.log") {
+        std::vector<std::string> argv = {VELMAR_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const Screen::Pixels empty = Snapshot();
+        editor = Start(argv, {}, dir + "/" + log, dir);
+        const std::string window = FindWindow(editor);
+        if (window.empty()) return "";
+        Xdo("windowfocus --sync " + window);
+        return WaitScreenChange(empty) ? window : "";
+    }
+
+    // Waits for the editor to end; its exit code, or -1.
+    int EditorExit() {
+        const int code = WaitExit(editor, std::chrono::seconds(20));
+        if (code != -1) editor = 0;
+        return code;
+    }
+
+    std::string File(const std::string& name) const { return ReadAll(dir + "/" + name); }
+    std::string Log(const std::string& name = "velmar.log") const { return File(name); }
+
+    // The screen saved where the variable names, when it is set.
+    static void ShotFor(const char* variable) {
+        if (const char* shot = getenv(variable)) Shell(std::string("import -window root ") + shot);
+    }
+
+    TempDir folder;
+    const std::string& dir = folder.path();
+    pid_t editor = 0;
+};
+
+}  // namespace xtest
