@@ -66,10 +66,13 @@ static void Enter(HWND hwnd) {
 
 // Moves the shown rest of the cursor row, from the cursor's column, one cell
 // to the right: an inserted character then costs the cells beside it rather
-// than the whole rest of the line.
+// than the whole rest of the line. Past the line's end there is only paper,
+// which moves onto paper; the one cell after the end keeps what the last
+// glyph reaches into.
 static void ShiftRestOfRow() {
     LONG yBottom = cyClient - (curLine - topLine + 1) * cyChar;
-    RECTL rest = {LONG(curCol - leftCol) * cxChar, yBottom, cxClient, yBottom + cyChar};
+    LONG xRight = std::min<LONG>(LONG(LineLength(curLine) + 1 - leftCol) * cxChar, cxClient);
+    RECTL rest = {LONG(curCol - leftCol) * cxChar, yBottom, xRight, yBottom + cyChar};
     WinScrollWindow(hwndClient, cxChar, 0, &rest, &rest, NULLHANDLE, nullptr, SW_INVALIDATERGN);
 }
 

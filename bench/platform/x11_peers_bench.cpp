@@ -1,5 +1,6 @@
 // The real editor against its peers in one X server, in one run: a bare
-// Xlib window (the lower bound) and xedit, each started afresh on the same
+// Xlib window (the lower bound), the same window doing what typing needs,
+// and xedit, each started afresh on the same
 // 50,000-byte file. Measured from this side of the server: fork to the
 // window's MapNotify, to the first damage on the screen, to the last damage
 // of the first frame (the screen then quiet for 150 ms), an XTest key press
@@ -246,6 +247,9 @@ void BM_X11Peers(benchmark::State& state) {
              std::string cold = std::string("cold") + std::to_string(round);
              return std::vector<std::string>{std::string("XDG_CACHE_HOME=") + (dir / cold).string()};
          }},
+        // The bare window doing what typing needs: the editor's events, the
+        // input method's lookup, the rest of the row moved one cell.
+        {"bare, typing", {BARE_WINDOW, "--typing"}, nullptr},
     };
     const int rounds = static_cast<int>(state.range(0));
     std::vector<std::vector<Figures>> all(peers.size());
@@ -270,17 +274,19 @@ void BM_X11Peers(benchmark::State& state) {
                     all[p].size());
     for (size_t v : {2u, 3u}) {
         std::printf("%s: map %.2fx bare, %.2fx xedit; first damage %.2fx xedit; drawn %.2fx xedit; key %.2fx bare, "
-                    "%.2fx xedit; RSS %.2fx xedit\n",
+                    "%.2fx xedit, %.2fx bare typing; RSS %.2fx xedit\n",
                     peers[v].name.c_str(), med(v, &Figures::map) / med(0, &Figures::map),
                     med(v, &Figures::map) / med(1, &Figures::map),
                     med(v, &Figures::firstDamage) / med(1, &Figures::firstDamage),
                     med(v, &Figures::drawn) / med(1, &Figures::drawn), med(v, &Figures::key) / med(0, &Figures::key),
-                    med(v, &Figures::key) / med(1, &Figures::key), med(v, &Figures::rssMb) / med(1, &Figures::rssMb));
+                    med(v, &Figures::key) / med(1, &Figures::key), med(v, &Figures::key) / med(4, &Figures::key),
+                    med(v, &Figures::rssMb) / med(1, &Figures::rssMb));
     }
     state.counters["map_vs_bare"] = med(2, &Figures::map) / med(0, &Figures::map);
     state.counters["map_vs_xedit"] = med(2, &Figures::map) / med(1, &Figures::map);
     state.counters["drawn_vs_xedit"] = med(2, &Figures::drawn) / med(1, &Figures::drawn);
     state.counters["key_vs_bare"] = med(2, &Figures::key) / med(0, &Figures::key);
+    state.counters["key_vs_bare_typing"] = med(2, &Figures::key) / med(4, &Figures::key);
     state.counters["rss_vs_xedit"] = med(2, &Figures::rssMb) / med(1, &Figures::rssMb);
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -19,8 +19,19 @@ void Keys(USHORT vk, int times = 1) {
     for (int i = 0; i < times; i++) HeadlessKey(vk);
 }
 
+std::vector<uint32_t> ClientPixels() {
+    RECTL r = ClientOnDesktop();
+    std::vector<uint32_t> pixels;
+    for (LONG y = r.yBottom; y < r.yTop; y++)
+        for (LONG x = r.xLeft; x < r.xRight; x++) pixels.push_back(HeadlessPixel(x, y));
+    return pixels;
+}
+
 const KeyCase keyCases[] = {
     {"InsertInMiddle", {"xyz"}, [] { Keys(VK_RIGHT); HeadlessText("a"); }, {"xayz"}, 0, 2, 0},
+    {"InsertAtStartOfLongerLines", {x200, "abc", y100},
+     [] { Keys(VK_DOWN); HeadlessText("Wm@"); Keys(VK_DOWN); Keys(VK_HOME); HeadlessText("W"); },
+     {x200, "Wm@abc", "W" + y100}, 2, 1, 0},
     {"OverwriteInMiddle", {"xyz"}, [] { Keys(VK_INSERT); Keys(VK_RIGHT); HeadlessText("a"); }, {"xaz"}, 0, 2, 0},
     {"OverwriteAtEndAppends", {"ab"}, [] { Keys(VK_INSERT); Keys(VK_END); HeadlessText("c"); }, {"abc"}, 0, 3, 0},
     {"TypingBeyondEndPadsWithSpaces", {"ab"}, [] { Keys(VK_RIGHT, 4); HeadlessText("x"); }, {"ab  x"}, 0, 5, 0},
@@ -91,6 +102,12 @@ TEST_P(KeyTest, LeavesDocumentCursorAndScreen) {
                 EXPECT_EQ(caretCol, curCol);
             }
             ExpectScreenShowsDocument();
+            // What the keys left drawn, cells moved rather than drawn again
+            // included, is what a full repaint draws.
+            std::vector<uint32_t> typed = ClientPixels();
+            WinInvalidateRect(hwndClient, nullptr, FALSE);
+            WinUpdateWindow(hwndClient);
+            EXPECT_TRUE(typed == ClientPixels()) << "the screen differs from a full repaint";
             HeadlessCloseWindow();
         },
         [] { if (LastMessage() == "File Unsaved; Save?") AnswerNo(); },
