@@ -16,14 +16,6 @@ namespace x11 {
 
 namespace {
 
-USHORT Mods(unsigned state) {
-    USHORT fs = 0;
-    if (state & ShiftMask) fs |= KC_SHIFT;
-    if (state & ControlMask) fs |= KC_CTRL;
-    if (state & Mod1Mask) fs |= KC_ALT;
-    return fs;
-}
-
 host::Event Mouse(host::EventType type, int wx, int wy, unsigned state) {
     State& s = S();
     host::Event ev;

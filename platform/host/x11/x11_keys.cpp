@@ -17,8 +17,6 @@
 
 namespace x11 {
 
-namespace {
-
 USHORT Mods(unsigned state) {
     USHORT fs = 0;
     if (state & ShiftMask) fs |= KC_SHIFT;
@@ -26,6 +24,8 @@ USHORT Mods(unsigned state) {
     if (state & Mod1Mask) fs |= KC_ALT;
     return fs;
 }
+
+namespace {
 
 // The virtual key of a key symbol, or 0 for keys that type text. The
 // keypad's symbols already follow Num Lock.

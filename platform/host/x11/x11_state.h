@@ -86,6 +86,8 @@ void WaitForCopy();
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
 
 // x11_keys.cpp
+// KC_SHIFT, KC_CTRL and KC_ALT of an event's modifier state.
+USHORT Mods(unsigned state);
 void KeyPressed(XKeyEvent* e);
 void KeyReleased(XKeyEvent* e);
 void OpenInputMethod();
