@@ -139,7 +139,7 @@ TEST_F(EditorE2E, DashNamesAreFiles) {
 // the file untouched: DISPLAY unset, and a display no server answers.
 TEST(EditorWithoutDisplay, EndsWithOne) {
     TempDir folder;
-    const std::string& dir = folder.path();
+    const std::string dir = folder.path().string();
     ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/a.txt", std::ios::binary) << "abc\r\n";
     const struct { const char* display; const char* message; } cases[] = {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace packaging {
 
 struct Result {
@@ -25,18 +27,7 @@ Result RunProgram(const std::vector<std::string>& argv, const RunOptions& option
 // True when the program is found on PATH.
 bool Have(const std::string& program);
 
-// A folder of its own for one test, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using testsupport::TempDir;
 
 // Every regular file under root, as paths relative to it, sorted.
 std::vector<std::string> ListFiles(const std::filesystem::path& root);

@@ -44,7 +44,7 @@ protected:
     }
 
     TempDir folder;
-    const std::string& dir = folder.path();
+    const std::string dir = folder.path().string();
     pid_t editor = 0;
 };
 

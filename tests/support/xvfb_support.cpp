@@ -89,16 +89,6 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     _exit(127);
 }
 
-TempDir::TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "velmar-test-XXXXXX").string();
-    if (mkdtemp(templ.data())) path_ = templ;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
 // ---- The screen file ----------------------------------------------------------
 
 namespace {
@@ -193,7 +183,7 @@ void XvfbTest::SetUp() {
     ASSERT_EQ(pipe(ready), 0);
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-noreset", "-screen", "0",
-                                     ScreenSize(), "-fbdir", fbdir_.path()};
+                                     ScreenSize(), "-fbdir", fbdir_.path().string()};
     for (const std::string& o : ServerOptions()) args.push_back(o);
     xvfb_ = Spawn(args);
     close(ready[1]);
@@ -212,7 +202,7 @@ void XvfbTest::SetUp() {
     if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
     ASSERT_FALSE(display.empty()) << "no X server could be started";
     setenv("DISPLAY", display.c_str(), 1);
-    ASSERT_TRUE(screen_.Map(fbdir_.path() + "/Xvfb_screen0")) << "the server's screen file could not be read";
+    ASSERT_TRUE(screen_.Map((fbdir_.path() / "Xvfb_screen0").string())) << "the server's screen file could not be read";
 }
 
 void XvfbTest::StopServer() {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace xtest {
 
 // A command's standard output without its trailing line ends; `status` gets
@@ -30,18 +32,7 @@ int WaitExit(pid_t pid, std::chrono::milliseconds limit);
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
             const std::string& log = "/dev/null", const std::string& cwd = "");
 
-// A folder of its own, removed with everything in it at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 // The server's screen as it holds it: Xvfb keeps it in an XWD file under
 // -fbdir, mapped into memory, so it can be read without asking the server.
