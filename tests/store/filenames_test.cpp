@@ -23,6 +23,17 @@ protected:
         ASSERT_EQ(DosSetDriveMapping(kDriveA, Host("floppy").c_str()), NO_ERROR);
         ASSERT_EQ(DosChDir("D:\\WORK", 0), NO_ERROR);
     }
+    // Makes D:\DIRECTORY0\...\DIRECTORY11 (136 bytes) and returns its name.
+    std::string MakeDeepDirectory() {
+        std::string deep = "D:", deepHost;
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "DIRECTORY" + std::to_string(i);
+            deep += "\\" + name;
+            deepHost += "/" + name;
+            mkdir(Host(deepHost).c_str(), 0755);
+        }
+        return deep;
+    }
     std::string Full(const char* typed) {
         char result[FILENAMESIZE];
         strcpy(result, "untouched");
@@ -99,13 +110,7 @@ TEST_F(FileNameTest, PathsThatDoNotFitAreRefused) {
     const std::string tooLong = fits + "n";
     const std::string relativeTooLong = relativeFits + "r";
     // Deep enough that the directory alone nearly fills the name.
-    std::string deep = "D:", deepHost;
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "DIRECTORY" + std::to_string(i);
-        deep += "\\" + name;
-        deepHost += "/" + name;
-        mkdir(Host(deepHost).c_str(), 0755);
-    }
+    const std::string deep = MakeDeepDirectory();
     ASSERT_EQ(DosChDir(deep.c_str(), 0), NO_ERROR);   // 2 + 12 * 11 bytes and more: beyond 128
     // The directory is not cut short to fit; it is left out.
     char cwd[FILENAMESIZE];
@@ -127,13 +132,7 @@ TEST_F(FileNameTest, PathsThatDoNotFitAreRefused) {
 // The directory the dialogs show: whole when it fits, else its drive, a
 // mark, and as many of its last names as fit; never a shorter directory.
 TEST_F(FileNameTest, ShownDirectoryIsWholeOrMarkedCut) {
-    std::string deep = "D:", deepHost;
-    for (int i = 0; i < 12; ++i) {
-        const std::string name = "DIRECTORY" + std::to_string(i);
-        deep += "\\" + name;
-        deepHost += "/" + name;
-        mkdir(Host(deepHost).c_str(), 0755);
-    }
+    const std::string deep = MakeDeepDirectory();
     ASSERT_EQ(DosChDir(deep.c_str(), 0), NO_ERROR);
     ASSERT_EQ(deep.size(), 136u);
     const std::string from1 = deep.substr(deep.find("\\DIRECTORY1\\"));

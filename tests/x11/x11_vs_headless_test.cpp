@@ -40,6 +40,28 @@ void PrintTo(const Presenting& p, std::ostream* os) { *os << p.name; }
 // xdotool would bind such a key itself, but takes it off again at once: a
 // program that reads the new map only when the key comes, as Xlib does,
 // may then find nothing on the key when the machine is busy.
+// The sample window on the headless host, on a desktop of cx by cy pixels,
+// for as long as the test runs.
+class HeadlessSample {
+public:
+    HeadlessSample(LONG cx, LONG cy) {
+        HeadlessSetDesktopSize(cx, cy);
+        hab_ = WinInitialize(0);
+        hmq_ = hab_ ? WinCreateMsgQueue(hab_, 0) : NULLHANDLE;
+        window_ = hmq_ ? CreateSampleWindow(hab_) : NULLHANDLE;
+    }
+    ~HeadlessSample() {
+        if (hmq_) WinDestroyMsgQueue(hmq_);
+        if (hab_) WinTerminate(hab_);
+    }
+    bool ok() const { return window_ != NULLHANDLE; }
+
+private:
+    HAB hab_ = NULLHANDLE;
+    HMQ hmq_ = NULLHANDLE;
+    HWND window_ = NULLHANDLE;
+};
+
 class SpareKey {
 public:
     SpareKey(const std::string& display, KeySym sym) : x_(XOpenDisplay(display.c_str())) {
@@ -165,11 +187,8 @@ TEST_P(X11VsHeadless, SameInputGivesTheSamePixels) {
     Xdo("mousemove --window " + id + " 300 200 click 1");
 
     // The same on the headless host.
-    HeadlessSetDesktopSize(cx, cy);
-    HAB hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessSample sample(cx, cy);
+    ASSERT_TRUE(sample.ok());
     HeadlessText("Hello\t");
     HeadlessChar('A');
     HeadlessCtrl('b');
@@ -182,8 +201,6 @@ TEST_P(X11VsHeadless, SameInputGivesTheSamePixels) {
     // The window was driven, not left blank: the typed line is on it.
     EXPECT_TRUE(HeadlessFindText("Sample window: pixels from both hosts"));
     EXPECT_EQ(HeadlessTitle(), kSampleTitle);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
 }
 
 // Every resize gives the desktop a new image: after growing and shrinking,
@@ -210,19 +227,14 @@ TEST_P(X11VsHeadless, ResizedWindowGivesTheSamePixels) {
     Xdo("windowfocus --sync " + id);
     Xdo("type --delay 20 'Resized'");
 
-    HeadlessSetDesktopSize(cx, cy);
-    HAB hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessSample sample(cx, cy);
+    ASSERT_TRUE(sample.ok());
     HeadlessRunUntilIdle();
     HeadlessResize(finalCx, finalCy);
     HeadlessText("Resized");
     HeadlessRunUntilIdle();
 
     ExpectSamePixels(id, finalCx, finalCy, "x11_vs_headless_resized");
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
 }
 
 // A high-density screen: the whole desktop at twice the size, every pixel a
@@ -258,11 +270,8 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
     Xdo("windowfocus --sync " + id);
     Xdo("type --delay 20 'Scaled'");
 
-    HeadlessSetDesktopSize(cx, cy);
-    HAB hab = WinInitialize(0);
-    ASSERT_NE(hab, NULLHANDLE);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    ASSERT_NE(CreateSampleWindow(hab), NULLHANDLE);
+    HeadlessSample sample(cx, cy);
+    ASSERT_TRUE(sample.ok());
     HeadlessText("Scaled");
     HeadlessRunUntilIdle();
 
@@ -270,8 +279,6 @@ TEST_P(X11Scaled, EveryPixelIsTwoByTwo) {
     const size_t differing = WaitForHeadlessPixels(id, wcx, wcy, 2, shot);
     EXPECT_EQ(differing, 0u) << "pixels differ from the headless host's, doubled";
     std::remove(shot.c_str());
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scaling, X11Scaled,
