@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 constexpr size_t kPathSize = 4096;
 
-// ReplaceFile's answer when the file is to be written in place instead.
+// WriteBeside's answer when the file is to be written in place instead.
 constexpr SHORT kInPlace = -1;
 
 long long failAfter = -1;   // FailWritesAfter
@@ -287,7 +287,7 @@ bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
 }
 
 // Beside the target; kInPlace when no temporary file could be made there or
-// it could not be made the same as the old file (nothing was written).
+// it could not be made the same as the old file (the target is untouched).
 SHORT WriteBeside(const char* target, const struct stat* old, const char* data, size_t size, bool mustBeNew,
                   struct stat* written) {
     char temporary[kPathSize];
