@@ -163,6 +163,13 @@ const Failure kFailures[] = {
     {"an ACL, kept",
      [](const std::string& p) { return WithAttribute(p, "system.posix_acl_access", AccessAcl()); }, [] {},
      WRITE_DONE, false, true},
+    {"a folder's default ACL, not given to a file that had none",
+     [](const std::string& p) {
+         const std::string acl = AccessAcl();
+         const std::string folder = fs::path(p).parent_path();
+         return Plain(p) && setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) == 0;
+     },
+     [] {}, WRITE_DONE, false, true},
     {"an extended attribute that cannot be kept",
      [](const std::string& p) { return WithAttribute(p, "user.note", "kept"); },
      [] { FailSaveStep(SaveStep::Attributes, EPERM); }, WRITE_DONE, true, true},
@@ -173,6 +180,7 @@ TEST_F(SavePathTest, EachFailureIsAnsweredAndLeavesTheFileAsItWas) {
         SCOPED_TRACE(c.what);
         ClearSaveHooks();
         for (const auto& e : fs::directory_iterator(root)) fs::remove(e.path());
+        removexattr(root.c_str(), "system.posix_acl_default");
         const std::string path = Host("doc.txt");
         if (!c.make(path)) {
             std::cout << "[ SKIPPED  ] " << c.what << ": " << strerror(errno) << "\n";
