@@ -104,6 +104,8 @@ TEST_P(SavesE2E, KeepsTheFileAndTellsTheTruth) {
     const Case& c = GetParam();
     if (c.unprivileged && geteuid() != 0)
         GTEST_SKIP() << "runs the editor as nobody through setpriv, which needs root";
+    if (!HaveTool(c.unprivileged ? "setpriv" : "prlimit"))
+        GTEST_SKIP() << "needs " << (c.unprivileged ? "setpriv" : "prlimit") << " (util-linux)";
     const std::string work = dir + "/work", home = dir + "/home";
     // The unprivileged editor must reach its folders.
     fs::permissions(dir, fs::perms(0755));
