@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "needed_tool.h"
 #include "run.h"
 
 namespace packaging {
@@ -35,7 +36,7 @@ class Validator : public ::testing::TestWithParam<ValidatorCase> {};
 
 TEST_P(Validator, Accepts) {
     const ValidatorCase& c = GetParam();
-    if (!Have(c.command[0])) GTEST_SKIP() << c.command[0] << " is not installed (scripts/setup installs it)";
+    if (!Have(c.command[0])) SKIP_OR_FAIL_IN_CI(c.command[0] + " is not installed (scripts/setup installs it)");
     Result r = RunProgram(c.command);
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(c.silent ? r.out + r.err : r.err, "");
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Validator, ::testing::ValuesIn(kValidators),
 
 // What `man velmar` shows: the sections and the rules a user must know.
 TEST(ManualPage, ReadsAsTheUserSeesIt) {
-    if (!Have("man")) GTEST_SKIP() << "man is not installed";
+    if (!Have("man")) SKIP_OR_FAIL_IN_CI("man is not installed (scripts/setup installs it)");
     Result r = RunProgram({"man", "-l", kManual}, {{}, {{"MANPAGER", "cat"}, {"MANWIDTH", "80"}, {"LANG", "C.UTF-8"}}});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "needed_tool.h"
+
 namespace xtest {
 
 using namespace std::chrono_literals;
@@ -175,7 +177,7 @@ size_t Changed(const Screen::Pixels& a, const Screen::Pixels& b) {
 
 void XvfbTest::SetUp() {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
-        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        SKIP_OR_FAIL_IN_CI("needs Xvfb, xdotool and ImageMagick's import (scripts/setup installs them)");
     ASSERT_FALSE(fbdir_.path().empty()) << "no folder for the screen file";
     // The server takes the first free number itself and says which: tests
     // that start at the same moment cannot pick the same one.
