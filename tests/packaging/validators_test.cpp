@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "needed_tool.h"
@@ -13,7 +14,7 @@ namespace packaging {
 namespace {
 
 const std::string kDesktop = VELMAR_SOURCE_DIR "/packaging/velmar.desktop";
-const std::string kMetainfo = VELMAR_SOURCE_DIR "/packaging/" VELMAR_APPSTREAM_ID ".metainfo.xml";
+const std::string kMetainfo = VELMAR_PACKAGING_OUT "/" VELMAR_APPSTREAM_ID ".metainfo.xml";
 const std::string kManual = VELMAR_PACKAGING_OUT "/velmar.1";
 
 struct ValidatorCase {
@@ -54,7 +55,7 @@ TEST(ManualPage, ReadsAsTheUserSeesIt) {
     for (const char* text : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "EXIT STATUS",
                              "velmar [FILE]", "CR LF", "code page 850", "253 characters", "4096 lines",
                              "50,000 bytes", "NAME.SAV", "$HOME", "XDG_CACHE_HOME/velmar/", "~/.cache/velmar/",
-                             "SIGTERM", "128 + the signal", "Velmar " VELMAR_VERSION})
+                             "SIGTERM", "128 + the signal", "Velmar " VELMAR_VERSION, VELMAR_RELEASE_DATE})
         EXPECT_NE(r.out.find(text), std::string::npos) << "\"" << text << "\" is missing";
 }
 
@@ -75,8 +76,28 @@ TEST(AppStream, LaunchesTheDesktopEntry) {
     std::string xml = ReadFile(kMetainfo);
     EXPECT_NE(xml.find("<id>" VELMAR_APPSTREAM_ID "</id>"), std::string::npos);
     EXPECT_NE(xml.find("<launchable type=\"desktop-id\">velmar.desktop</launchable>"), std::string::npos);
-    EXPECT_NE(xml.find("<release version=\"" VELMAR_VERSION "\""), std::string::npos)
-        << "the newest release listed is not the project's version";
+    EXPECT_NE(xml.find("<release version=\"" VELMAR_VERSION "\" date=\"" VELMAR_RELEASE_DATE "\""), std::string::npos)
+        << "the newest release listed is not the changelog's latest entry";
+    EXPECT_NE(xml.find("<project_license>MIT</project_license>"), std::string::npos);
+}
+
+// The package's copyright file is machine-readable and gives the licence
+// with the very text of LICENSE.
+TEST(Licence, TheCopyrightFileGivesTheTextOfLicense) {
+    const std::string copyright = ReadFile(VELMAR_SOURCE_DIR "/packaging/copyright");
+    const std::string licence = ReadFile(VELMAR_SOURCE_DIR "/LICENSE");
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 The Velmar authors\nLicense: MIT\n"), std::string::npos);
+    EXPECT_NE(licence.find("Copyright (c) 2026 The Velmar authors\n"), std::string::npos);
+    // The standalone paragraph: each line indented by one space, "." for an empty one.
+    const size_t start = copyright.find("\n\nLicense: MIT\n");
+    ASSERT_NE(start, std::string::npos);
+    std::istringstream in(copyright.substr(start + std::strlen("\n\nLicense: MIT\n")));
+    std::string text;
+    for (std::string line; std::getline(in, line) && line.rfind(' ', 0) == 0;)
+        text += (line == " ." ? "" : line.substr(1)) + "\n";
+    EXPECT_NE(licence.find("\n" + text), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("Permission is hereby granted", 0), 0u) << text;
 }
 
 }  // namespace
