@@ -201,7 +201,11 @@ void XvfbTest::SetUp() {
         number.append(buf, static_cast<size_t>(n));
     }
     close(ready[0]);
-    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
+    // Not ":" + ...: GCC 12 sees a false overlap in that at -O2 (-Wrestrict).
+    if (const size_t end = number.find('\n'); end != std::string::npos) {
+        display = number.substr(0, end);
+        display.insert(display.begin(), ':');
+    }
     ASSERT_FALSE(display.empty()) << "no X server could be started";
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(screen_.Map((fbdir_.path() / "Xvfb_screen0").string())) << "the server's screen file could not be read";
