@@ -29,16 +29,20 @@ foreach(size ${VELMAR_ICON_SIZES})
 endforeach()
 
 # ---- Manual page and the Debian package's own documents --------------------
+# The version and date in the manual page and the metainfo are the
+# changelog's latest entry (release.cmake).
 configure_file(${VELMAR_PACKAGING_DIR}/velmar.1.in ${VELMAR_PACKAGING_OUT}/velmar.1 @ONLY)
-configure_file(${VELMAR_PACKAGING_DIR}/changelog.in ${VELMAR_PACKAGING_OUT}/changelog @ONLY)
+configure_file(${VELMAR_PACKAGING_DIR}/${VELMAR_APPSTREAM_ID}.metainfo.xml.in
+               ${VELMAR_PACKAGING_OUT}/${VELMAR_APPSTREAM_ID}.metainfo.xml @ONLY)
 # Debian keeps manual pages and changelogs compressed, without a timestamp.
 set(VELMAR_GZIPPED)
-foreach(doc velmar.1 changelog)
-  add_custom_command(OUTPUT ${VELMAR_PACKAGING_OUT}/${doc}.gz
-    COMMAND gzip -9nc ${VELMAR_PACKAGING_OUT}/${doc} > ${VELMAR_PACKAGING_OUT}/${doc}.gz
-    DEPENDS ${VELMAR_PACKAGING_OUT}/${doc}
-    COMMENT "Compressing ${doc}")
-  list(APPEND VELMAR_GZIPPED ${VELMAR_PACKAGING_OUT}/${doc}.gz)
+foreach(doc ${VELMAR_PACKAGING_OUT}/velmar.1 ${VELMAR_CHANGELOG})
+  get_filename_component(name ${doc} NAME)
+  add_custom_command(OUTPUT ${VELMAR_PACKAGING_OUT}/${name}.gz
+    COMMAND gzip -9nc ${doc} > ${VELMAR_PACKAGING_OUT}/${name}.gz
+    DEPENDS ${doc}
+    COMMENT "Compressing ${name}")
+  list(APPEND VELMAR_GZIPPED ${VELMAR_PACKAGING_OUT}/${name}.gz)
 endforeach()
 add_custom_target(velmar_packaging ALL DEPENDS ${VELMAR_ICON_PNGS} ${VELMAR_GZIPPED})
 # Whatever builds the program (scripts/run builds only it) can also install it.
@@ -47,7 +51,7 @@ add_dependencies(velmar velmar_packaging)
 # ---- Install ---------------------------------------------------------------
 install(TARGETS velmar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VELMAR_PACKAGING_DIR}/velmar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${VELMAR_PACKAGING_DIR}/${VELMAR_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VELMAR_PACKAGING_OUT}/${VELMAR_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${VELMAR_ICON_SIZES})
   install(FILES ${VELMAR_PACKAGING_OUT}/icons/${size}x${size}/velmar.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

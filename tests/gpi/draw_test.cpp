@@ -1,5 +1,7 @@
 // Area drawing through presentation spaces in tiny desktops: fills, inversion,
 // clipping, scrolling, colours, lines, boxes and borders.
+#include <cstdio>
+
 #include "gpi_fixture.h"
 
 namespace {
@@ -101,7 +103,12 @@ TEST_P(ColourTest, FillsWithItsPixel) {
     EXPECT_EQ(Px(0, 0), c.rgb);
 }
 
-INSTANTIATE_TEST_SUITE_P(PaletteAndLook, ColourTest, ::testing::ValuesIn(ColourCases()));
+// Named by their place in the table and the pixel: Colour3Is0000FF.
+INSTANTIATE_TEST_SUITE_P(PaletteAndLook, ColourTest, ::testing::ValuesIn(ColourCases()), [](const auto& info) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Colour%zuIs%06X", info.index, static_cast<unsigned>(info.param.rgb));
+    return std::string(name);
+});
 
 TEST_F(DrawTest, UnknownColoursAreRefused) {
     RECTL r{0, 0, 1, 1};

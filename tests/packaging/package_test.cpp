@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "needed_tool.h"
 #include "run.h"
 
 namespace packaging {
@@ -26,7 +27,7 @@ protected:
     }
     void SetUp() override {
         if (!Have("dpkg-deb") || !Have("dpkg-shlibdeps"))
-            GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is not installed: no Debian package to look at";
+            SKIP_OR_FAIL_IN_CI("dpkg-deb or dpkg-shlibdeps is not installed: no Debian package to look at");
         ASSERT_EQ(built.code, 0) << built.out << built.err;
         ASSERT_FALSE(deb.empty()) << "cpack wrote no .deb:\n" << built.out;
     }
@@ -71,7 +72,7 @@ TEST_F(Package, FilesAsDebianKeepsThem) {
 }
 
 TEST_F(Package, LintianFindsNoErrorsOrWarnings) {
-    if (!Have("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/setup installs it)";
+    if (!Have("lintian")) SKIP_OR_FAIL_IN_CI("lintian is not installed (scripts/setup installs it)");
     Result r = RunProgram({"lintian", "--suppress-tags", "binary-has-unneeded-section", deb});
     EXPECT_LT(r.code, 2) << r.out;  // 2: an error was found
     EXPECT_EQ(r.out.find("E: "), std::string::npos) << r.out;

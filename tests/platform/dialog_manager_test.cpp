@@ -162,7 +162,12 @@ TEST_P(DialogFocus, GoesWhereTheTemplateOrTheProcedureSays) {
 }
 
 // First tab stop, the template's choice, the procedure's, no tab stop.
-INSTANTIATE_TEST_SUITE_P(Focus, DialogFocus, ::testing::ValuesIn(FocusCases()));
+std::string FocusCaseName(const ::testing::TestParamInfo<FocusCase>& info) {
+    const char* const names[] = {"FirstTabStop", "TemplatesChoice", "ProceduresChoice", "NoTabStop"};
+    return info.index < std::size(names) ? std::string(names[info.index]) : "Case" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, DialogFocus, ::testing::ValuesIn(FocusCases()), FocusCaseName);
 
 TEST_F(DialogManager, TheFirstEntryFieldHasItsTextSelected) {
     DialogHook() = [](HWND hwnd, USHORT msg, MPARAM, MPARAM, MRESULT*) {

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "needed_tool.h"
+
 namespace xtest {
 
 using namespace std::chrono_literals;
@@ -175,7 +177,7 @@ size_t Changed(const Screen::Pixels& a, const Screen::Pixels& b) {
 
 void XvfbTest::SetUp() {
     if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
-        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick's import";
+        SKIP_OR_FAIL_IN_CI("needs Xvfb, xdotool and ImageMagick's import (scripts/setup installs them)");
     ASSERT_FALSE(fbdir_.path().empty()) << "no folder for the screen file";
     // The server takes the first free number itself and says which: tests
     // that start at the same moment cannot pick the same one.
@@ -199,7 +201,11 @@ void XvfbTest::SetUp() {
         number.append(buf, static_cast<size_t>(n));
     }
     close(ready[0]);
-    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
+    // Not ":" + ...: GCC 12 sees a false overlap in that at -O2 (-Wrestrict).
+    if (const size_t end = number.find('\n'); end != std::string::npos) {
+        display = number.substr(0, end);
+        display.insert(display.begin(), ':');
+    }
     ASSERT_FALSE(display.empty()) << "no X server could be started";
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(screen_.Map((fbdir_.path() / "Xvfb_screen0").string())) << "the server's screen file could not be read";
