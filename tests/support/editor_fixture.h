@@ -20,6 +20,11 @@ protected:
     std::string StartEditor(const std::vector<std::string>& args, const std::string& log = "velmar.log") {
         std::vector<std::string> argv = {VELMAR_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
+        return StartEditorAs(argv, log);
+    }
+    // The same, with the whole command line given: a program that starts
+    // the editor (a shell that closes a descriptor first, say).
+    std::string StartEditorAs(const std::vector<std::string>& argv, const std::string& log = "velmar.log") {
         const Screen::Pixels empty = Snapshot();
         editor = Start(argv, {}, dir + "/" + log, dir);
         const std::string window = FindWindow(editor);
