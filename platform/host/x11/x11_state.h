@@ -70,6 +70,7 @@ struct State {
     XIM      im = nullptr;
     XIC      ic = nullptr;
     bool     imTried = false;
+    bool     imWaiting = false;    // for an input method server to come back
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
     long     eventMask = 0;
