@@ -47,6 +47,17 @@ public:
     void Pause() { PauseServer(true); }
     void X(const std::string& xdotool) { Xdo(xdotool); }
     const std::string& DisplayName() const { return display; }
+    // Leaves the editor about a megabyte of address space more than it has:
+    // not enough for a desktop of the screen's size.
+    void LimitMemory() {
+        const std::string status = ReadAll("/proc/" + std::to_string(editor) + "/status");
+        const size_t at = status.find("VmSize:");
+        ASSERT_NE(at, std::string::npos);
+        const long kb = std::atol(status.c_str() + at + 7);
+        int rc = -1;
+        Shell("prlimit --pid " + std::to_string(editor) + " --as=" + std::to_string((kb + 1024) * 1024), &rc);
+        ASSERT_EQ(rc, 0);
+    }
 
 protected:
     // The editor on NOTES.TXT with an X typed into it; its window.
@@ -113,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Endings, ::testing::ValuesIn(kEndings),
 struct Sizing {
     const char* name;
     std::function<void(Hostile&, const std::string& window)> act;
+    bool limited = false;  // with too little memory for the new size
 };
 
 void PrintTo(const Sizing& s, std::ostream* os) { *os << s.name; }
@@ -120,9 +132,19 @@ void PrintTo(const Sizing& s, std::ostream* os) { *os << s.name; }
 class Sizes : public Hostile, public ::testing::WithParamInterface<Sizing> {};
 
 TEST_P(Sizes, TheEditorGoesOnAndSaves) {
+    const Sizing& c = GetParam();
+    if (c.limited) {
+#ifdef __SANITIZE_ADDRESS__
+        GTEST_SKIP() << "a sanitized binary reserves more address space than any limit leaves";
+#endif
+        if (!HaveTool("prlimit")) GTEST_SKIP() << "needs prlimit";
+    }
     const std::string window = StartModified();
     ASSERT_FALSE(window.empty()) << Log();
-    GetParam().act(*this, window);
+    if (c.limited) {
+        ASSERT_NO_FATAL_FAILURE(LimitMemory());
+    }
+    c.act(*this, window);
     // Still there, still taking keys, and the save is on disk.
     Xdo("windowfocus --sync " + window);
     Xdo("type --delay 30 'Y'");
@@ -136,6 +158,9 @@ const Sizing kSizes[] = {
     {"XdotoolWindowsize65535", [](Hostile& t, const std::string& w) { t.X("windowsize --sync " + w + " 65535 65535"); }},
     {"SyntheticConfigure65535", [](Hostile& t, const std::string& w) { SendConfigure(t.DisplayName(), w, 65535, 65535); }},
     {"SyntheticConfigureMinusOne", [](Hostile& t, const std::string& w) { SendConfigure(t.DisplayName(), w, -1, -1); }},
+    // The old desktop is kept and drawn into.
+    {"XdotoolWindowsizeUnderAMemoryLimit",
+     [](Hostile& t, const std::string& w) { t.X("windowsize --sync " + w + " 65535 65535"); }, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, Sizes, ::testing::ValuesIn(kSizes),
@@ -143,16 +168,39 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Sizes, ::testing::ValuesIn(kSizes),
 
 // ---- Standard descriptors ------------------------------------------------------
 
-// Started with standard error closed, descriptor 2 is /dev/null rather than
-// one of ours, and the end of the session still keeps the work.
-TEST_F(Hostile, StandardErrorClosedAtStart) {
-    const std::string window = StartModified("2>&-");
+// Started with descriptors closed, each is /dev/null rather than one of
+// ours (the signal pipe, the X connection), and the end of the session
+// still keeps the work.
+struct Closed {
+    const char* name;
+    const char* redirections;
+    std::vector<int> fds;
+};
+
+void PrintTo(const Closed& c, std::ostream* os) { *os << c.name; }
+
+class ClosedAtStart : public Hostile, public ::testing::WithParamInterface<Closed> {};
+
+TEST_P(ClosedAtStart, AreDevNullAndTheWorkIsKept) {
+    const Closed& c = GetParam();
+    const std::string window = StartModified(c.redirections);
     ASSERT_FALSE(window.empty()) << Log();
-    std::error_code ec;
-    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(editor) + "/fd/2", ec), "/dev/null");
+    for (int fd : c.fds) {
+        std::error_code ec;
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(editor) + "/fd/" + std::to_string(fd), ec), "/dev/null")
+            << "descriptor " << fd;
+    }
     kill(editor, SIGTERM);
     EXPECT_EQ(EditorExit(), 128 + SIGTERM);
     EXPECT_EQ(File("NOTES.SAV"), "Xone\r\ntwo\r\n");
 }
+
+const Closed kClosed[] = {
+    {"StandardError", "2>&-", {2}},
+    {"AllThree", "0<&- 1>&- 2>&-", {0, 1, 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ClosedAtStart, ::testing::ValuesIn(kClosed),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

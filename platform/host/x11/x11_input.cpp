@@ -259,8 +259,10 @@ bool WaitEvent(Event* event, int timeoutMs) {
         }
         // The input method is opened once the first frame is on the screen
         // and nothing else is to be done, so it costs the start nothing.
+        // Opening it makes round trips Xlib waits for without end: only
+        // with a server that has just answered.
         if (timeoutMs != 0 && s.presented && !s.imTried && !s.lost) {
-            x11::OpenInputMethod();
+            if (x11::Sync()) x11::OpenInputMethod();
             continue;
         }
         int wait = timeoutMs;
