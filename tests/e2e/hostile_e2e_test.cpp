@@ -61,12 +61,12 @@ public:
 
 protected:
     // The editor on NOTES.TXT with an X typed into it; its window.
-    std::string StartModified(const std::string& shell = "") {
+    // A shell script, when given, starts it as "$0" (closing a descriptor
+    // first, or setting a limit).
+    std::string StartModified(const std::string& script = "") {
         std::ofstream(dir + "/NOTES.TXT", std::ios::binary) << kNotes;
-        // A shell that redirects the editor's descriptors first, when asked.
         const std::string window =
-            shell.empty() ? StartEditor({"NOTES.TXT"})
-                          : StartEditorAs({"/bin/sh", "-c", "exec \"$0\" NOTES.TXT " + shell, VELMAR_BINARY});
+            script.empty() ? StartEditor({"NOTES.TXT"}) : StartEditorAs({"/bin/sh", "-c", script, VELMAR_BINARY});
         if (window.empty() || !WaitTitle(window, "Velmar - NOTES.TXT")) return "";
         if (!ScreenChangesAfter([&] { Xdo("type --delay 30 'X'"); })) return "";
         return window;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Hostile, Sizes, ::testing::ValuesIn(kSizes),
 // still keeps the work.
 struct Closed {
     const char* name;
-    const char* redirections;
+    const char* script;
     std::vector<int> fds;
 };
 
@@ -183,7 +183,7 @@ class ClosedAtStart : public Hostile, public ::testing::WithParamInterface<Close
 
 TEST_P(ClosedAtStart, AreDevNullAndTheWorkIsKept) {
     const Closed& c = GetParam();
-    const std::string window = StartModified(c.redirections);
+    const std::string window = StartModified(c.script);
     ASSERT_FALSE(window.empty()) << Log();
     for (int fd : c.fds) {
         std::error_code ec;
@@ -196,11 +196,25 @@ TEST_P(ClosedAtStart, AreDevNullAndTheWorkIsKept) {
 }
 
 const Closed kClosed[] = {
-    {"StandardError", "2>&-", {2}},
-    {"AllThree", "0<&- 1>&- 2>&-", {0, 1, 2}},
+    {"StandardError", "exec \"$0\" NOTES.TXT 2>&-", {2}},
+    {"AllThree", "exec \"$0\" NOTES.TXT 0<&- 1>&- 2>&-", {0, 1, 2}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ClosedAtStart, ::testing::ValuesIn(kClosed),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit makes a write fail, as a full disk does: the save is
+// refused with the file as it was, the editor goes on, and the end of the
+// session is the signal's, not the limit's.
+TEST_F(Hostile, AFileSizeLimitIsAWriteError) {
+    const std::string window = StartModified("ulimit -f 0; exec \"$0\" NOTES.TXT");
+    ASSERT_FALSE(window.empty()) << Log();
+    EXPECT_TRUE(ScreenChangesAfter([&] { Xdo("key F2"); })) << "no message box came";
+    EXPECT_EQ(File("NOTES.TXT"), kNotes);
+    EXPECT_EQ(WaitExit(editor, 0ms), -1) << "the editor ended: " << Log();
+    kill(editor, SIGTERM);
+    EXPECT_EQ(EditorExit(), 128 + SIGTERM) << Log();
+    EXPECT_EQ(File("NOTES.TXT"), kNotes);
+}
 
 }  // namespace

@@ -203,7 +203,8 @@ bool Sync() {
     State& s = S();
     if (!s.display || s.lost) return false;
     const unsigned asked = ++s.syncsAsked;
-    XChangeProperty(s.display, s.window, s.syncAtom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    static const unsigned char nothing = 0;
+    XChangeProperty(s.display, s.window, s.syncAtom, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
     s.syncWanted = asked;
     return WaitServer([](const State& st) { return static_cast<int>(st.syncsAnswered - st.syncWanted) >= 0; });
 }
