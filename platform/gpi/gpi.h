@@ -39,7 +39,7 @@ struct Surface {
     // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
     // Lent memory may be taken back by the host once `memory` is asked.
     // A size that cannot be had (absurd, or its memory refused) leaves the
-    // surface as it was, in its own storage, and returns false.
+    // surface's size and pixels as they were, and returns false.
     bool Resize(LONG cx, LONG cy, uint32_t fill);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.

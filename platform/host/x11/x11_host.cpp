@@ -42,11 +42,11 @@ int OnIoError(Display*) {
 
 void OnIoErrorExit(Display*, void*) { S().lost = true; }
 
+constexpr int kShmPutImage = 3;  // the extension's request number for a copy
+
 // A refused MIT-SHM attach means the segment cannot be shared (a remote
 // display): the image falls back to XPutImage. Anything else is a fault of
 // ours, reported and otherwise ignored rather than ending the program.
-constexpr int kShmPutImage = 3;  // the extension's request number for a copy
-
 int OnError(Display* display, XErrorEvent* e) {
     State& s = S();
     if (s.shmMajor && e->request_code == s.shmMajor) {
@@ -150,7 +150,7 @@ void Lose(const char* why) {
     State& s = S();
     if (s.lost) return;
     s.lost = true;
-    if (why) std::fprintf(stderr, "velmar: %s; the display counts as lost\n", why);
+    std::fprintf(stderr, "velmar: %s; the display counts as lost\n", why);
 }
 
 }  // namespace x11

@@ -202,10 +202,9 @@ bool WaitServer(bool (*done)(const State&)) {
 bool Sync() {
     State& s = S();
     if (!s.display || s.lost) return false;
-    const unsigned asked = ++s.syncsAsked;
     static const unsigned char nothing = 0;
     XChangeProperty(s.display, s.window, s.syncAtom, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
-    s.syncWanted = asked;
+    ++s.syncWanted;
     return WaitServer([](const State& st) { return static_cast<int>(st.syncsAnswered - st.syncWanted) >= 0; });
 }
 

@@ -48,7 +48,7 @@ struct State {
     // A round trip without a blocking reply: an empty append to this
     // property of our window, answered by its PropertyNotify.
     Atom     syncAtom = 0;
-    unsigned syncsAsked = 0, syncsAnswered = 0, syncWanted = 0;
+    unsigned syncsAnswered = 0, syncWanted = 0;
     // The root window's size bounds the desktop's: nothing beyond it is seen.
     Window   root = 0;
     int      rootCx = 0, rootCy = 0;
@@ -87,7 +87,7 @@ inline bool Lost() { return S().lost; }
 // x11_host.cpp: keeps a lost display's memory without entering Xlib.
 void Abandon(State& s);
 // The display counts as lost from now on, for the reason said on standard
-// error (null: the connection itself went, and Xlib has said so).
+// error.
 void Lose(const char* why);
 
 // x11_input.cpp
