@@ -46,6 +46,8 @@ public:
     void Signal(int sig) { kill(editor, sig); }
     void Pause() { PauseServer(true); }
     void X(const std::string& xdotool) { Xdo(xdotool); }
+    // Keys whose answer is on the screen: a question that came up, say.
+    bool Keys(const std::string& keys) { return ScreenChangesAfter([&] { Xdo("key " + keys); }); }
     const std::string& DisplayName() const { return display; }
     // Leaves the editor about a megabyte of address space more than it has:
     // not enough for a desktop of the screen's size.
@@ -107,6 +109,11 @@ const Ending kEndings[] = {
      {128 + SIGTERM, 128 + SIGHUP}, ""},
     {"SigintThenSigterm", [](Hostile& t, const std::string&) { t.Signal(SIGINT), t.Signal(SIGTERM); },
      {128 + SIGINT, 128 + SIGTERM}, ""},
+    // Exiting asks "File Unsaved; Save?": nobody can answer it now.
+    {"TwoSignalsWhileItAsks", [](Hostile& t, const std::string&) {
+         ASSERT_TRUE(t.Keys("alt+F4"));
+         t.Signal(SIGHUP), t.Signal(SIGTERM);
+     }, {128 + SIGHUP, 128 + SIGTERM}, ""},
     {"SigtermWithTheServerStopped", [](Hostile& t, const std::string&) { t.Pause(), t.Signal(SIGTERM); },
      {128 + SIGTERM}, ""},
     // The caret blinks on: the frame waits for a server that never answers.
