@@ -62,9 +62,9 @@ public:
     }
 
 protected:
-    // The editor on NOTES.TXT with an X typed into it; its window.
-    // A shell script, when given, starts it as "$0" (closing a descriptor
-    // first, or setting a limit).
+    // The editor on NOTES.TXT with an X typed into it; its window. A shell
+    // script, when given, starts it as "$0" (closing a descriptor first, or
+    // setting a limit).
     std::string StartModified(const std::string& script = "") {
         std::ofstream(dir + "/NOTES.TXT", std::ios::binary) << kNotes;
         const std::string window =

@@ -1,6 +1,7 @@
 // Events: the X connection and the signal pipe waited on together, X events
-// turned into the host's events, and the wait for the server to finish
-// copying from the shared image.
+// turned into the host's events, and every wait on the server (for a copy
+// from the shared image, for a round trip), each bounded by a deadline and
+// cut short by an ending signal.
 #include "x11_state.h"
 
 #include <X11/Xatom.h>
