@@ -119,6 +119,10 @@ BOOL SaveDocumentFile();
 // copies of the document that are not its file.
 BOOL WriteDocument(const char* hostPath, BOOL mustBeNew);
 const CHAR* ErrorText(SHORT code);
+// Why LoadFile gave `result` for the name: the host's reason for a file that
+// could not be opened ("No such file or directory", "Is a directory",
+// "Permission denied"...), else ErrorText's. Host text, for standard error.
+const CHAR* LoadFailureReason(const CHAR* name, SHORT result);
 // Writes the document as an emergency copy when the session ends: beside
 // the document named (the current directory when docName is empty), or in
 // the home folder when that folder cannot be written; NOTES.TXT gives

@@ -36,6 +36,7 @@ int Print(const char* text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    DosHostPrepareProcess();
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return Print(kUsage);
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Print("velmar " VELMAR_VERSION "\n");
 

@@ -2,6 +2,9 @@
 // fatal errors, and the unsaved-changes question.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "codepage.h"
 
 #include "resources/ids.h"
 #include "store/store.h"
@@ -76,6 +79,14 @@ BOOL AskToSaveChanges(HWND hwndOwner) {
 
 // ---- Start-up and the message loop ------------------------------------------
 
+// A start-up error said on standard error too: the message box may be on a
+// display nobody looks at. The name as the title shows it, and why.
+static void SayStartupError(PCSZ pszName, PCSZ pszReason) {
+    std::string name;
+    Cp850ToUtf8(pszName, &name);
+    fprintf(stderr, "velmar: %s: %s\n", name.c_str(), pszReason);
+}
+
 // Reads the file named on the command line into the store. Returns the load
 // result; a name that cannot be completed to a full path fails to open, as
 // does a missing one (null: the host's name could not be converted).
@@ -126,7 +137,13 @@ int EditorMain(int argc, char* argv[]) {
 
     UpdateTitle();
     hwndMenu = WinWindowFromID(hwndFrame, FID_MENU);
-    if (loadResult != 0) FatalError(ErrorText(loadResult));
+    if (loadResult != 0) {
+        CHAR szName[CCHFILENAME];
+        snprintf(szName, sizeof szName, "%s", szFileName);
+        SayStartupError(szName[0] != '\0' ? BaseName(szName) : "(the name given)",
+                        LoadFailureReason(argv[1], loadResult));
+        FatalError(ErrorText(loadResult));
+    }
     WinSetFocus(HWND_DESKTOP, hwndClient);
 
     QMSG qmsg;

@@ -41,7 +41,9 @@ struct Surface {
 
     // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
     // Lent memory may be taken back by the host once `memory` is asked.
-    void Resize(LONG cx, LONG cy, uint32_t fill);
+    // A size that cannot be had (absurd, or its memory refused) leaves the
+    // surface's size and pixels as they were, and returns false.
+    bool Resize(LONG cx, LONG cy, uint32_t fill);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
@@ -50,8 +52,9 @@ struct Surface {
     void Damage(const RECTL& r);
     uint32_t* Pixels() { return lent ? lent : storage.data(); }
     const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
-    uint32_t* Row(LONG y) { return Pixels() + (cy - 1 - y) * stride; }  // y from the bottom
-    const uint32_t* Row(LONG y) const { return Pixels() + (cy - 1 - y) * stride; }
+    // y from the bottom; the offset in 64 bits, whatever the size.
+    uint32_t* Row(LONG y) { return Pixels() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
+    const uint32_t* Row(LONG y) const { return Pixels() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
     uint32_t At(LONG x, LONG y) const;  // 0 outside
 };
 

@@ -5,47 +5,55 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace gpi {
 
 // ---- Surface ----------------------------------------------------------------
 
-void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
+// A side longer than a window coordinate can say, or more pixels than a
+// gigabyte holds, is no size a screen has: refused before anything is asked.
+constexpr LONG kMaxSide = 32767;
+constexpr size_t kMaxPixels = size_t{1} << 28;
+
+bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
-    LONG keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
-    if (keepCx <= 0 || keepCy <= 0) keepCx = keepCy = 0;
-    // The pixels that stay, rows from the bottom: lent memory is copied out
-    // first, since asking for new memory may take it back.
-    std::vector<uint32_t> kept, old;
-    LONG oldCy = cy, oldStride = stride;
-    if (lent) {
-        kept.resize(static_cast<size_t>(keepCx) * static_cast<size_t>(keepCy));
-        for (LONG y = 0; y < keepCy; ++y)
-            std::memcpy(kept.data() + static_cast<size_t>(y) * keepCx, Row(y), sizeof(uint32_t) * keepCx);
-        lent = nullptr;
-    } else {
-        old.swap(storage);
-    }
-    auto keptRow = [&](LONG y) -> const uint32_t* {
-        if (!kept.empty()) return kept.data() + static_cast<size_t>(y) * keepCx;
-        return old.data() + static_cast<size_t>(oldCy - 1 - y) * oldStride;
-    };
-    cx = newCx;
-    cy = newCy;
-    LONG lentStride = 0;
-    uint32_t* mem = memory && cx > 0 && cy > 0 ? memory(cx, cy, &lentStride) : nullptr;
-    if (mem && lentStride >= cx) {
-        lent = mem;
+    const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
+    if (newCx > kMaxSide || newCy > kMaxSide || pixels > kMaxPixels) return false;
+    try {
+        // The old pixels in our own storage first: asking for new memory may
+        // take lent memory back, and a size that cannot be had keeps them.
+        Keep();
+        LONG lentStride = 0;
+        uint32_t* mem = memory && pixels ? memory(newCx, newCy, &lentStride) : nullptr;
+        if (!mem || lentStride < newCx) {
+            mem = nullptr;
+            lentStride = newCx;
+        }
+        std::vector<uint32_t> fresh;
+        if (!mem) fresh.assign(pixels, fill);
+        uint32_t* base = mem ? mem : fresh.data();
+        // Rows are stored top first; what overlaps stays, anchored at the
+        // lower left.
+        const LONG keepCx = std::min(cx, newCx), keepCy = std::min(cy, newCy);
+        for (LONG y = 0; y < newCy; ++y) {
+            uint32_t* row = base + static_cast<ptrdiff_t>(newCy - 1 - y) * lentStride;
+            if (mem) std::fill(row, row + newCx, fill);
+            if (y < keepCy && keepCx > 0) std::memcpy(row, Row(y), sizeof(uint32_t) * static_cast<size_t>(keepCx));
+        }
+        cx = newCx;
+        cy = newCy;
         stride = lentStride;
-        for (LONG y = 0; y < cy; ++y) std::fill(Row(y), Row(y) + cx, fill);
-    } else {
-        stride = cx;
-        storage.assign(static_cast<size_t>(cx) * static_cast<size_t>(cy), fill);
+        lent = mem;
+        storage.swap(fresh);
+    } catch (const std::bad_alloc&) {
+        // The memory went to the host's new image, or none was to be had:
+        // drawing goes on into the old surface, shown whole again.
     }
-    for (LONG y = 0; y < keepCy; ++y) std::memcpy(Row(y), keptRow(y), sizeof(uint32_t) * keepCx);
     damage.clear();
     Damage(RECTL{0, 0, cx, cy});
+    return cx == newCx && cy == newCy;
 }
 
 void Surface::Damage(const RECTL& r) {

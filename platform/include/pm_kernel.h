@@ -159,6 +159,13 @@ USHORT DosMapHostPath(PCSZ pszPath, PSZ pszHostPath, USHORT cbHostPath);
 // string.
 USHORT DosHostArgToCp(PCSZ pszHostArg, PSZ pszBuf, USHORT cbBuf);
 
+// Prepares the process before anything else opens a descriptor: 0, 1 and 2
+// that are closed are opened on /dev/null, and SIGPIPE and SIGXFSZ are
+// ignored, so that a closed pipe or a file-size limit fails the write (EPIPE,
+// EFBIG) instead of ending the program. ERROR_INVALID_HANDLE when a closed
+// one could not be opened.
+USHORT DosHostPrepareProcess(void);
+
 // ---- Test hooks ----------------------------------------------------------
 
 // Maps drive usDriveNumber (1 = A; C: cannot be remapped) to an existing host

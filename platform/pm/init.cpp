@@ -81,6 +81,9 @@ HAB pm::AnchorBlock() { return S().initialized ? kHab : NULLHANDLE; }
 BOOL WinTerminate(HAB hab) {
     pm::State& s = pm::S();
     if (!s.initialized || hab != kHab) return FALSE;
+    // Whatever had to be kept is kept by now: a further ending signal may
+    // end the program at once.
+    hostsignals::Kept();
     // Top-level windows first (their owned windows go with them), then any
     // window left under the object window.
     while (s.desktop && !s.desktop->children.empty()) {

@@ -286,7 +286,12 @@ void HostResized(LONG cx, LONG cy) {
     if (cx < 1) cx = 1;
     if (cy < 1) cy = 1;
     CaretDesktopReset();
-    gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    // A size whose memory cannot be had keeps the desktop as it was; the
+    // windows are drawn again into it all the same.
+    gpi::Surface& desktop = gpi::Desktop();
+    desktop.Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    cx = std::max<LONG>(desktop.cx, 1);
+    cy = std::max<LONG>(desktop.cy, 1);
     s.desktop->cx = cx;
     s.desktop->cy = cy;
     s.framebufferDirty = true;

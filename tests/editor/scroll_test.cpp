@@ -331,6 +331,32 @@ TEST_F(EditorTest, ResizeToNothingAndBackShowsCursor) {
     EXPECT_EQ(code, 0);
 }
 
+// A size no screen has, from another program (65535 by 65535), is refused:
+// the window stays as it was and goes on taking keys.
+TEST_F(EditorTest, AnAbsurdHostSizeKeepsTheWindowAsItWas) {
+    WriteFile("n.txt", CrLf(NumberedLines(3)));
+    static int rows, columns;
+    int code = Run({"n.txt"}, Script{
+        [] {
+            rows = V();
+            columns = W();
+            HeadlessResize(65535, 65535);
+        },
+        [] {
+            EXPECT_EQ(V(), rows);
+            EXPECT_EQ(W(), columns);
+            HeadlessText("X");
+        },
+        [] {
+            EXPECT_EQ(DocumentLine(0).substr(0, 4), "X000");
+            ExpectViewShown(View{0, 0, 0, 1});
+            HeadlessCloseWindow();
+        },
+        [] { AnswerNo(); },
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // A window wide enough for every column cannot scroll sideways.
 TEST_F(EditorTest, WindowWiderThanLongestLine) {
     WriteFile("n.txt", CrLf(NumberedLines(3)));

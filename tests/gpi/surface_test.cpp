@@ -146,6 +146,27 @@ TEST_P(LentSurfaceResizeTest, KeepsWhatOverlaps) {
 INSTANTIATE_TEST_SUITE_P(Resize, LentSurfaceResizeTest, ::testing::ValuesIn(kResizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A size from outside that no screen has (another client's 65535 by 65535)
+// is refused, and the desktop goes on as it was, lent or in its own storage.
+TEST_F(LentSurfaceTest, AnAbsurdSizeKeepsTheSurface) {
+    const struct { LONG cx, cy; } kAbsurd[] = {{65535, 65535}, {32768, 1}, {1, 32768}, {20000, 20000}};
+    for (bool lent : {true, false}) {
+        for (const auto& size : kAbsurd) {
+            SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy) + (lent ? " lent" : " own"));
+            SetUp();
+            if (!lent) declinedCx = 6;
+            ASSERT_TRUE(s_.Resize(6, 4, kFill));
+            MarkAll();
+            s_.damage.clear();
+            EXPECT_FALSE(s_.Resize(size.cx, size.cy, kFill));
+            EXPECT_EQ(s_.cx, 6);
+            EXPECT_EQ(s_.cy, 4);
+            EXPECT_EQ(Picture(), "mmmmmm\nmmmmmm\nmmmmmm\nmmmmmm\n");
+            EXPECT_EQ(PadsTouched(), 0);
+        }
+    }
+}
+
 TEST_F(LentSurfaceTest, KeepMovesThePixelsIntoOwnStorage) {
     s_.Resize(5, 4, kFill);
     MarkAll();

@@ -2,7 +2,7 @@
 // display going away, reaches the client of the main window as
 // WM_SAVEAPPLICATION from whatever loop runs (a message box's included), and
 // the process then ends with 128 + the signal, or 1. The signal handler only
-// records; a second signal while the first is handled ends at once.
+// records; a further signal ends at once only once the work is kept.
 #include <signal.h>
 #include <unistd.h>
 
@@ -86,20 +86,49 @@ TEST_F(SessionTest, TheEndComesBeforeQueuedInput) {
         ::testing::ExitedWithCode(128 + SIGTERM), "^heard WM_SAVEAPPLICATION 15\n$");
 }
 
-// A second signal while the first is being handled ends the program at
-// once, whatever the main window is doing.
-TEST_F(SessionTest, ASecondSignalEndsAtOnce) {
+// A logout sends a second signal microseconds after the first: it does not
+// abandon what the main window keeps. Once that is done (the windows are
+// going), a further signal ends at once; a rescue that never finishes is
+// ended a few seconds after the further signal.
+struct Further {
+    const char* name;
+    USHORT whenMsg;   // the client message during which the further signal comes
+    bool stuck;       // the client never returns from it
+    int code;
+    const char* said;
+};
+
+void PrintTo(const Further& f, std::ostream* os) { *os << f.name; }
+
+class FurtherSignal : public SessionTest, public ::testing::WithParamInterface<Further> {};
+
+TEST_P(FurtherSignal, EndsOnlyOnceTheWorkIsKept) {
+    static Further f;
+    f = GetParam();
     EXPECT_EXIT(
         {
-            fixture::ClientHook() = [](HWND, USHORT msg, MPARAM, MPARAM, MRESULT*) {
-                if (msg == WM_SAVEAPPLICATION) raise(SIGHUP);
-                return false;
+            fixture::ClientHook() = [](HWND, USHORT msg, MPARAM mp1, MPARAM, MRESULT* mr) {
+                if (msg != f.whenMsg) return false;
+                raise(SIGHUP);
+                if (f.stuck) for (;;) pause();
+                if (msg == WM_SAVEAPPLICATION) fprintf(stderr, "kept after signal %d\n", SHORT1FROMMP(mp1));
+                *mr = 0;
+                return true;
             };
             raise(SIGTERM);
             HeadlessRunUntilIdle();
             _exit(99);
         },
-        ::testing::ExitedWithCode(128 + SIGHUP), "");
+        ::testing::ExitedWithCode(f.code), f.said);
 }
+
+const Further kFurther[] = {
+    {"WhileTheCopyIsWritten", WM_SAVEAPPLICATION, false, 128 + SIGTERM, "^kept after signal 15\n$"},
+    {"AfterTheWorkIsKept", WM_DESTROY, false, 128 + SIGHUP, "^$"},
+    {"WhileTheRescueIsStuck", WM_SAVEAPPLICATION, true, 128 + SIGTERM, "^$"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, FurtherSignal, ::testing::ValuesIn(kFurther),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

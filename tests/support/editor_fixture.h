@@ -21,6 +21,11 @@ protected:
         std::vector<std::string> argv = launcher;
         argv.push_back(VELMAR_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
+        return StartEditorAs(argv, log);
+    }
+    // The same, with the whole command line given: a program that starts
+    // the editor (a shell that closes a descriptor first, say).
+    std::string StartEditorAs(const std::vector<std::string>& argv, const std::string& log = "velmar.log") {
         const Screen::Pixels empty = Snapshot();
         editor = Start(argv, environment, dir + "/" + log, startIn.empty() ? dir : startIn);
         const std::string window = FindWindow(editor);

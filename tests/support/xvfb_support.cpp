@@ -212,8 +212,13 @@ void XvfbTest::SetUp() {
 }
 
 void XvfbTest::StopServer() {
+    PauseServer(false);
     Stop(xvfb_);
     xvfb_ = -1;
+}
+
+void XvfbTest::PauseServer(bool paused) {
+    if (xvfb_ > 0) kill(xvfb_, paused ? SIGSTOP : SIGCONT);
 }
 
 void XvfbTest::TearDown() {

@@ -59,6 +59,8 @@ protected:
     virtual std::string ScreenSize() const { return "1024x768x24"; }
     // Ends the server, as when the user's session ends under the program.
     void StopServer();
+    // Stops the server's process, or lets it go on, as a hung server would.
+    void PauseServer(bool paused);
 
     // Starts a program in the server; see Spawn. It is ended at the end.
     pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},

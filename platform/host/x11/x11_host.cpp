@@ -22,6 +22,7 @@
 #include "codepage.h"
 #include "gpi.h"
 #include "icon.h"
+#include "signals.h"
 
 namespace x11 {
 
@@ -41,6 +42,8 @@ int OnIoError(Display*) {
 
 void OnIoErrorExit(Display*, void*) { S().lost = true; }
 
+constexpr int kShmPutImage = 3;  // the extension's request number for a copy
+
 // A refused MIT-SHM attach means the segment cannot be shared (a remote
 // display): the image falls back to XPutImage. Anything else is a fault of
 // ours, reported and otherwise ignored rather than ending the program.
@@ -48,6 +51,13 @@ int OnError(Display* display, XErrorEvent* e) {
     State& s = S();
     if (s.shmMajor && e->request_code == s.shmMajor) {
         s.shmFailed = true;
+        // A refused copy sends no completion: none is awaited, and the
+        // image is sent by XPutImage from now on.
+        if (e->minor_code == kShmPutImage) {
+            s.copyPending = false;
+            s.shmBroken = true;
+            s.shmUsable = false;
+        }
         return 0;
     }
     char text[128] = "";
@@ -136,6 +146,13 @@ void Abandon(State& s) {
     abandoned->emplace_back(s.display, s.gc);
 }
 
+void Lose(const char* why) {
+    State& s = S();
+    if (s.lost) return;
+    s.lost = true;
+    std::fprintf(stderr, "velmar: %s; the display counts as lost\n", why);
+}
+
 }  // namespace x11
 
 namespace host {
@@ -167,22 +184,28 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     s.cy = std::max(1, s.windowCy / s.scale);
 
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
-                           "_NET_WM_PID"};
-    Atom atoms[6];
-    XInternAtoms(display, const_cast<char**>(names), 6, False, atoms);
+                           "_NET_WM_PID", "_VELMAR_SYNC"};
+    Atom atoms[7];
+    XInternAtoms(display, const_cast<char**>(names), 7, False, atoms);
     s.wmProtocols = atoms[0];
     s.wmDelete = atoms[1];
     s.netWmName = atoms[2];
     s.utf8String = atoms[3];
     s.netWmIcon = atoms[4];
     s.netWmPid = atoms[5];
+    s.syncAtom = atoms[6];
+    // The root's own size changes (a monitor added) bound the desktop's.
+    s.root = RootWindow(display, screen);
+    s.rootCx = screenCx;
+    s.rootCy = screenCy;
+    XSelectInput(display, s.root, StructureNotifyMask);
 
     // No background: the server never clears what the next present draws.
     XSetWindowAttributes attrs{};
     attrs.background_pixmap = None;
     attrs.bit_gravity = NorthWestGravity;
     attrs.event_mask = s.eventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                       ExposureMask | StructureNotifyMask | FocusChangeMask;
+                       ExposureMask | StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
     attrs.colormap = DefaultColormap(display, screen);
     s.window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(s.windowCx),
                              static_cast<unsigned>(s.windowCy), 0, s.depth, InputOutput, s.visual,
@@ -218,15 +241,21 @@ void Close() {
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
     desktop.lenderReading = nullptr;
-    if (s.display && !s.lost) {
+    // Closing makes round trips: only with a server that answers, and not
+    // once an ending signal came, when the process is about to end anyway.
+    if (s.display && !s.lost && !hostsignals::Ending()) {
         x11::WaitForCopy();
-        x11::CloseInputMethod();
-        x11::ImageDestroy();
-        XFreeGC(s.display, s.gc);
-        XDestroyWindow(s.display, s.window);
-        XCloseDisplay(s.display);
+        if (x11::Sync()) {
+            x11::CloseInputMethod();
+            x11::ImageDestroy();
+            XFreeGC(s.display, s.gc);
+            XDestroyWindow(s.display, s.window);
+            XCloseDisplay(s.display);
+            s = x11::State{};
+            return;
+        }
     }
-    if (s.display && s.lost) x11::Abandon(s);
+    if (s.display) x11::Abandon(s);
     s = x11::State{};
 }
 

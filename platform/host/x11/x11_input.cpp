@@ -1,14 +1,17 @@
 // Events: the X connection and the signal pipe waited on together, X events
-// turned into the host's events, and the wait for the server to finish
-// copying from the shared image.
+// turned into the host's events, and every wait on the server (for a copy
+// from the shared image, for a round trip), each bounded by a deadline and
+// cut short by an ending signal.
 #include "x11_state.h"
 
+#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 
+#include "gpi.h"
 #include "pm_win.h"
 #include "signals.h"
 
@@ -21,7 +24,10 @@ host::Event Mouse(host::EventType type, int wx, int wy, unsigned state) {
     host::Event ev;
     ev.type = type;
     ev.x = wx / s.scale;
-    ev.y = s.cy - 1 - wy / s.scale;  // the desktop's origin is at the bottom
+    // The desktop's origin is at the bottom; its height is the one it took,
+    // which a size it could not have memory for leaves as it was.
+    const LONG cy = gpi::Desktop().cy > 0 ? gpi::Desktop().cy : s.cy;
+    ev.y = cy - 1 - wy / s.scale;
     ev.keyState = Mods(state);
     return ev;
 }
@@ -44,11 +50,24 @@ void Button(const XButtonEvent& e, bool press) {
     Push(ev);
 }
 
+// The largest desktop: what the root window can show, and never more than
+// a size whose memory is sane to ask for.
+constexpr int kMaxDesktop = 8192;
+
 void Configured(const XConfigureEvent& e) {
     State& s = S();
+    if (e.window == s.root) {
+        s.rootCx = e.width;
+        s.rootCy = e.height;
+        return;
+    }
+    // Another client may send any ConfigureNotify: a synthetic one only
+    // tells where a window manager moved the window, never its size.
+    if (e.window != s.window || e.send_event) return;
     s.windowCx = e.width;
     s.windowCy = e.height;
-    LONG cx = std::max(1, e.width / s.scale), cy = std::max(1, e.height / s.scale);
+    const int maxCx = std::clamp(s.rootCx / s.scale, 1, kMaxDesktop), maxCy = std::clamp(s.rootCy / s.scale, 1, kMaxDesktop);
+    LONG cx = std::clamp(e.width / s.scale, 1, maxCx), cy = std::clamp(e.height / s.scale, 1, maxCy);
     if (cx == s.cx && cy == s.cy) return;
     s.cx = cx;
     s.cy = cy;
@@ -130,6 +149,15 @@ void Translate(XEvent* e) {
         s.copyPending = false;
         return;
     }
+    if (e->type == PropertyNotify) {
+        if (e->xproperty.window == s.window && e->xproperty.atom == s.syncAtom) ++s.syncsAnswered;
+        return;
+    }
+    // Another client destroyed our window: nothing can be shown again.
+    if (e->type == DestroyNotify) {
+        if (e->xdestroywindow.window == s.window) Lose("the window was destroyed by another program");
+        return;
+    }
     switch (e->type) {
         case KeyPress: KeyPressed(&e->xkey); break;
         case KeyRelease: KeyReleased(&e->xkey); break;
@@ -152,17 +180,42 @@ void Translate(XEvent* e) {
     }
 }
 
-// The server is copying from the shared image: nothing may draw into it
-// until the copy is done. Events that arrive meanwhile are kept.
-void WaitForCopy() {
+bool WaitServer(bool (*done)(const State&)) {
     State& s = S();
-    while (s.copyPending && !s.lost) {
+    const ULONG start = host::Ticks();
+    for (;;) {
+        if (s.lost) return false;
         XFlush(s.display);
         Drain();
-        if (!s.copyPending || s.lost) break;
-        pollfd p{ConnectionNumber(s.display), POLLIN, 0};
-        if (poll(&p, 1, -1) < 0 && errno != EINTR) break;
+        if (s.lost) return false;
+        if (done(s)) return true;
+        if (hostsignals::Ending()) return false;
+        const ULONG spent = host::Ticks() - start;
+        if (spent >= static_cast<ULONG>(kAnswerMs)) {
+            Lose("the X server did not answer within a second");
+            return false;
+        }
+        pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {hostsignals::Fd(), POLLIN, 0}};
+        poll(fds, hostsignals::Fd() >= 0 ? 2 : 1, kAnswerMs - static_cast<int>(spent));
     }
+}
+
+bool Sync() {
+    State& s = S();
+    if (!s.display || s.lost) return false;
+    static const unsigned char nothing = 0;
+    XChangeProperty(s.display, s.window, s.syncAtom, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
+    ++s.syncWanted;
+    return WaitServer([](const State& st) { return static_cast<int>(st.syncsAnswered - st.syncWanted) >= 0; });
+}
+
+// The server is copying from the shared image: nothing may draw into it
+// until the copy is done. Events that arrive meanwhile are kept. Once an
+// ending signal came, the rescue matters more than a torn frame.
+void WaitForCopy() {
+    State& s = S();
+    if (!s.copyPending) return;
+    WaitServer([](const State& st) { return !st.copyPending; });
     if (s.lost) s.copyPending = false;
 }
 
@@ -207,8 +260,10 @@ bool WaitEvent(Event* event, int timeoutMs) {
         }
         // The input method is opened once the first frame is on the screen
         // and nothing else is to be done, so it costs the start nothing.
+        // Opening it makes round trips Xlib waits for without end: only
+        // with a server that has just answered.
         if (timeoutMs != 0 && s.presented && !s.imTried && !s.lost) {
-            x11::OpenInputMethod();
+            if (x11::Sync()) x11::OpenInputMethod();
             continue;
         }
         int wait = timeoutMs;

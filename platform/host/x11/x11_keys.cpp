@@ -189,32 +189,88 @@ void KeyReleased(XKeyEvent* e) {
     Push(hostkeys::ReleaseOf(press));
 }
 
+namespace {
+
+// The input method takes the user's locale for its Compose table and its
+// text, and an input method server is looked for by it; the program itself
+// stays in the C locale outside these calls.
+class UserLocale {
+public:
+    UserLocale() : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+        if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
+        if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
+    }
+    ~UserLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+private:
+    std::string saved_;
+};
+
+void InputMethodBack(Display*, XPointer, XPointer);
+
+// The input method server went away (a restart, say): its method and
+// context are gone with it and must not be touched again. Keys are looked
+// up by XLookupString until it comes back.
+void InputMethodGone(XIM, XPointer, XPointer) {
+    State& s = S();
+    s.im = nullptr;
+    s.ic = nullptr;
+    if (s.lost || s.imWaiting) return;
+    UserLocale locale;
+    s.imWaiting = XRegisterIMInstantiateCallback(s.display, nullptr, nullptr, nullptr, InputMethodBack, nullptr);
+}
+
+// Closed by us: not a server that went away, so no callback is wanted.
+void CloseMethod(XIM im) {
+    XIMCallback none{nullptr, nullptr};
+    XSetIMValues(im, XNDestroyCallback, &none, nullptr);
+    XCloseIM(im);
+}
+
+bool CreateContext(State& s) {
+    XIMCallback gone{nullptr, InputMethodGone};
+    XSetIMValues(s.im, XNDestroyCallback, &gone, nullptr);
+    for (long style : {XIMPreeditNothing | XIMStatusNothing, XIMPreeditNone | XIMStatusNone}) {
+        s.ic = XCreateIC(s.im, XNInputStyle, style, XNClientWindow, s.window, XNFocusWindow, s.window, nullptr);
+        if (s.ic) break;
+    }
+    if (!s.ic) {
+        CloseMethod(s.im);
+        s.im = nullptr;
+        return false;
+    }
+    long mask = 0;
+    XGetICValues(s.ic, XNFilterEvents, &mask, nullptr);
+    XSelectInput(s.display, s.window, s.eventMask | mask);
+    if (s.focused) XSetICFocus(s.ic);
+    return true;
+}
+
+// An input method server (again) on the display: keys go through it once
+// more.
+void InputMethodBack(Display* display, XPointer, XPointer) {
+    State& s = S();
+    if (s.lost || s.im) return;
+    UserLocale locale;
+    s.im = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (!s.im || !CreateContext(s)) return;
+    XUnregisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, InputMethodBack, nullptr);
+    s.imWaiting = false;
+}
+
+}  // namespace
+
 void OpenInputMethod() {
     State& s = S();
     s.imTried = true;
-    // The input method takes the user's locale for its Compose table and
-    // its text; the program itself stays in the C locale.
-    std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    if (!std::setlocale(LC_CTYPE, "") || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C");
-    if (!XSetLocaleModifiers("")) XSetLocaleModifiers("@im=none");
-    s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
-    if (!s.im && XSetLocaleModifiers("@im=none")) s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
-    if (s.im) {
-        for (long style : {XIMPreeditNothing | XIMStatusNothing, XIMPreeditNone | XIMStatusNone}) {
-            s.ic = XCreateIC(s.im, XNInputStyle, style, XNClientWindow, s.window, XNFocusWindow, s.window, nullptr);
-            if (s.ic) break;
-        }
-        if (s.ic) {
-            long mask = 0;
-            XGetICValues(s.ic, XNFilterEvents, &mask, nullptr);
-            XSelectInput(s.display, s.window, s.eventMask | mask);
-            if (s.focused) XSetICFocus(s.ic);
-        } else {
-            XCloseIM(s.im);
-            s.im = nullptr;
-        }
+    {
+        UserLocale locale;
+        s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
+        if (!s.im && XSetLocaleModifiers("@im=none")) s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
+        if (s.im) CreateContext(s);
     }
-    std::setlocale(LC_CTYPE, saved.c_str());
     // Xlib reads its locale files for the program's own locale on the first
     // key looked up: done now, while idle, rather than in the first keystroke.
     XSupportsLocale();
@@ -224,8 +280,13 @@ void OpenInputMethod() {
 
 void CloseInputMethod() {
     State& s = S();
+    if (s.imWaiting) {
+        UserLocale locale;
+        XUnregisterIMInstantiateCallback(s.display, nullptr, nullptr, nullptr, InputMethodBack, nullptr);
+        s.imWaiting = false;
+    }
     if (s.ic) XDestroyIC(s.ic);
-    if (s.im) XCloseIM(s.im);
+    if (s.im) CloseMethod(s.im);
     s.ic = nullptr;
     s.im = nullptr;
 }

@@ -46,8 +46,7 @@ bool CreateShared(State& s, int cx, int cy) {
         // server) must be known before the first present.
         s.shmFailed = false;
         XShmAttach(s.display, &img.shm);
-        XSync(s.display, False);
-        ok = !s.shmFailed && !s.lost;
+        ok = Sync() && !s.shmFailed;
     }
     // Marked for removal now, so the segment goes with the last detach
     // even if the program is killed.
@@ -153,7 +152,7 @@ uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
     } else {
         WaitForCopy();
     }
-    if (s.scale != 1 || !s.image.direct) return nullptr;
+    if (s.lost || s.scale != 1 || !s.image.direct) return nullptr;
     *stride = s.image.image->bytes_per_line / 4;
     return reinterpret_cast<uint32_t*>(s.image.image->data);
 }
@@ -166,14 +165,22 @@ void Present(const gpi::Surface& surface) {
     x11::State& s = x11::S();
     if (!s.display || s.lost || surface.cx <= 0 || surface.cy <= 0) return;
     const int k = s.scale;
+    if (s.shmBroken && s.image.shared) {
+        // The server refused to copy from the segment: the desktop keeps its
+        // pixels, and a plain image of its size shows them from now on.
+        s.shmBroken = false;
+        gpi::Desktop().Keep();
+        x11::ImageDestroy();
+    }
     if (!s.image.image || s.image.cx != surface.cx * k || s.image.cy != surface.cy * k) {
         // The desktop keeps its own pixels; an image of its size shows them.
-        if (!x11::ImageCreate(static_cast<int>(surface.cx) * k, static_cast<int>(surface.cy) * k)) return;
+        if (!x11::ImageCreate(static_cast<int>(surface.cx) * k, static_cast<int>(surface.cy) * k) || s.lost) return;
         gpi::Surface& desktop = gpi::Desktop();
         desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
     }
     const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
     x11::WaitForCopy();
+    if (s.lost) return;
     const RECTL whole{0, 0, surface.cx, surface.cy};
     std::vector<RECTL> rects;
     for (const RECTL& d : surface.damage) {

@@ -45,6 +45,13 @@ struct State {
     bool     lost = false;
     bool     lostReported = false;
     Atom     wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8String = 0, netWmIcon = 0, netWmPid = 0;
+    // A round trip without a blocking reply: an empty append to this
+    // property of our window, answered by its PropertyNotify.
+    Atom     syncAtom = 0;
+    unsigned syncsAnswered = 0, syncWanted = 0;
+    // The root window's size bounds the desktop's: nothing beyond it is seen.
+    Window   root = 0;
+    int      rootCx = 0, rootCy = 0;
     // MIT-SHM: the extension's completion event, and whether a copy from the
     // image is still under way in the server.
     bool     shmUsable = false;
@@ -52,6 +59,7 @@ struct State {
     int      shmCompletion = -1;
     bool     copyPending = false;
     bool     shmFailed = false;  // set by the error handler when an attach is refused
+    bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
     Image    image;
     bool     presented = false;  // the first frame went out; the input method may open
     // A key press was handed out and its pixels have not gone out yet: its
@@ -62,6 +70,7 @@ struct State {
     XIM      im = nullptr;
     XIC      ic = nullptr;
     bool     imTried = false;
+    bool     imWaiting = false;    // for an input method server to come back
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
     long     eventMask = 0;
@@ -77,6 +86,20 @@ inline bool Lost() { return S().lost; }
 
 // x11_host.cpp: keeps a lost display's memory without entering Xlib.
 void Abandon(State& s);
+// The display counts as lost from now on, for the reason said on standard
+// error.
+void Lose(const char* why);
+
+// x11_input.cpp
+// How long the server may take to answer before it counts as lost.
+constexpr int kAnswerMs = 1000;
+// Waits, reading events meanwhile, until `done` holds. Gives up at once when
+// an ending signal came (nothing waits on the server then), and when the
+// server has not answered within kAnswerMs, which loses the display.
+bool WaitServer(bool (*done)(const State&));
+// Every request so far has been answered (errors included); false as for
+// WaitServer.
+bool Sync();
 
 // x11_present.cpp
 bool ImageCreate(int cx, int cy);
@@ -94,7 +117,6 @@ void OpenInputMethod();
 void CloseInputMethod();
 void KeyboardFocus(bool in);
 
-// x11_input.cpp
 void Translate(XEvent* e);
 void Push(const host::Event& e);
 
