@@ -127,6 +127,7 @@ int EditorMain(int argc, char* argv[]) {
     UpdateTitle();
     hwndMenu = WinWindowFromID(hwndFrame, FID_MENU);
     if (loadResult != 0) FatalError(ErrorText(loadResult));
+    WarnIfLinesSplit(hwndFrame);
     WinSetFocus(HWND_DESKTOP, hwndClient);
 
     QMSG qmsg;
