@@ -110,8 +110,7 @@ void OpenFile(HWND hwnd) {
     // Completed again: a Save As on the way may have changed the directory.
     const bool fNameFits = CheckOpenName(szName, szFullName);
     DiscardDocument();
-    const bool fLoaded = fNameFits && LoadFile(szOpenName) == LOAD_OK;
-    if (fLoaded)
+    if (fNameFits && LoadFile(szOpenName) == LOAD_OK)
         std::strcpy(szFileName, szFullName);
     else
         ReportUnreadable(hwnd);
