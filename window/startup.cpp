@@ -127,8 +127,9 @@ int EditorMain(int argc, char* argv[]) {
     UpdateTitle();
     hwndMenu = WinWindowFromID(hwndFrame, FID_MENU);
     if (loadResult != 0) FatalError(ErrorText(loadResult));
-    WarnIfLinesSplit(hwndFrame);
     WinSetFocus(HWND_DESKTOP, hwndClient);
+
+    WarnIfLinesSplit(hwndClient);
 
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
