@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 DocumentFile documentFile;
 
@@ -35,14 +36,24 @@ SHORT CheckHostTarget(const char* host, bool isOwn) {
     return Unchanged(st) ? TARGET_OWN : TARGET_CHANGED;
 }
 
-BOOL SaveToHost(const char* host) {
-    struct stat written;
-    if (CheckHostTarget(host, false) == TARGET_UNUSABLE || !EncodeAndReplace(host, false, &written)) return FALSE;
+SHORT SaveToHost(const char* host, bool mustBeNew) {
+    if (CheckHostTarget(host, false) == TARGET_UNUSABLE) return WRITE_FAILED;
+    struct stat written {};
+    const SHORT result = EncodeAndReplace(host, mustBeNew, &written);
+    const int error = errno;
     // host may be documentFile's own path.
     char copy[CCHMAXHOSTPATH];
-    strcpy(copy, host);
-    RememberDocumentFile(copy, written);
-    return TRUE;
+    if (result == WRITE_DONE || result == WRITE_UNSYNCED) {
+        strcpy(copy, host);
+        RememberDocumentFile(copy, written);
+    } else if (documentFile.hostPath[0] && written.st_ino != 0 && SameFile(written)) {
+        // Our own write over the file, put back or broken, is no change by
+        // another program.
+        strcpy(copy, documentFile.hostPath);
+        RememberDocumentFile(copy, written);
+    }
+    errno = error;
+    return result;
 }
 
 }  // namespace
@@ -70,13 +81,26 @@ SHORT CheckDocumentTarget() {
     return CheckHostTarget(documentFile.hostPath, true);
 }
 
-BOOL SaveFile(const CHAR* name) {
+SHORT SaveDocumentTo(const CHAR* name, BOOL mustBeNew) {
+    if (!name) return documentFile.hostPath[0] ? SaveToHost(documentFile.hostPath, mustBeNew != FALSE) : WRITE_FAILED;
     char host[CCHMAXHOSTPATH];
-    if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR) return FALSE;
-    return SaveToHost(host);
+    if (DosMapHostPath(name, host, sizeof host) != NO_ERROR) return WRITE_FAILED;
+    return SaveToHost(host, mustBeNew != FALSE);
 }
 
-BOOL SaveDocumentFile() {
-    if (documentFile.hostPath[0] == 0) return FALSE;
-    return SaveToHost(documentFile.hostPath);
+BOOL SaveFile(const CHAR* name) {
+    return name && SaveDocumentTo(name, FALSE) <= WRITE_UNSYNCED ? TRUE : FALSE;
+}
+
+BOOL SaveDocumentFile() { return SaveDocumentTo(nullptr, FALSE) <= WRITE_UNSYNCED ? TRUE : FALSE; }
+
+SHORT EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written) {
+    std::vector<char> bytes;
+    if (!EncodeDocument(&bytes)) return WRITE_FAILED;
+    return ReplaceFile(hostPath, bytes.data(), bytes.size(), mustBeNew, written);
+}
+
+BOOL WriteDocument(const char* hostPath, BOOL mustBeNew) {
+    struct stat written;
+    return hostPath && EncodeAndReplace(hostPath, mustBeNew != FALSE, &written) <= WRITE_UNSYNCED ? TRUE : FALSE;
 }

@@ -4,17 +4,18 @@
 // cannot be written. NOTES.TXT gives NOTES.SAV, then NOTES-1.SAV and on when
 // that is taken: never over an existing file, never over the document.
 #include "store.h"
+#include "textio.h"
 
 #include "pm_kernel.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,24 +75,25 @@ bool HasLower(const CHAR* s) {
 
 enum class Try { Written, Taken, Failed };
 
-// Reserves the name by creating it, so that no file that appears meanwhile
-// is written over, then writes the document there as a save does.
-Try WriteAt(const CHAR* name, const char* docHost, char* hostName, USHORT cbHostName) {
+// The name is taken only by the finished copy, renamed into place without
+// replacing anything: a file or a link that appears meanwhile is left alone.
+Try WriteAt(const CHAR* name, const char* docHost, const std::vector<char>& bytes, char* hostName,
+            USHORT cbHostName) {
     char host[CCHMAXHOSTPATH];
     if (DosMapHostPath(name, host, sizeof host) != NO_ERROR) return Try::Failed;
     if (docHost[0] && strcmp(host, docHost) == 0) return Try::Taken;
-    const int fd = open(host, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return errno == EEXIST ? Try::Taken : Try::Failed;
-    close(fd);
-    if (!SaveFile(name)) {
-        unlink(host);
-        return Try::Failed;
-    }
     if (!Copy(hostName, cbHostName, host, strlen(host))) hostName[0] = 0;
-    return Try::Written;
+    struct stat written;
+    switch (WriteNewFile(host, bytes.data(), bytes.size(), &written)) {
+    case WRITE_DONE:
+    case WRITE_UNSYNCED: return Try::Written;
+    case WRITE_TAKEN: return Try::Taken;
+    default: return Try::Failed;
+    }
 }
 
-bool WriteIn(const Place& place, const char* docHost, char* hostName, USHORT cbHostName) {
+bool WriteIn(const Place& place, const char* docHost, const std::vector<char>& bytes, char* hostName,
+             USHORT cbHostName) {
     const char* extension = HasLower(place.stem) ? "sav" : "SAV";
     for (int number = 0; number <= kMaxNumber; ++number) {
         CHAR name[CCHMAXPATH];
@@ -99,7 +101,7 @@ bool WriteIn(const Place& place, const char* docHost, char* hostName, USHORT cbH
                                   : snprintf(name, sizeof name, "%s%s-%d.%s", place.folder, place.stem, number,
                                              extension);
         if (n < 0 || size_t(n) >= sizeof name) return false;
-        switch (WriteAt(name, docHost, hostName, cbHostName)) {
+        switch (WriteAt(name, docHost, bytes, hostName, cbHostName)) {
         case Try::Written: return true;
         case Try::Taken: continue;
         case Try::Failed: return false;
@@ -111,17 +113,27 @@ bool WriteIn(const Place& place, const char* docHost, char* hostName, USHORT cbH
 }  // namespace
 
 BOOL SaveEmergencyCopy(const CHAR* docName, CHAR* hostName, USHORT cbHostName) {
-    if (!hostName || cbHostName == 0 || lastLine < 0) return FALSE;
+    if (!hostName || cbHostName == 0) return FALSE;
     hostName[0] = 0;
+    std::vector<char> bytes;
+    if (!EncodeDocument(&bytes)) return FALSE;
     const bool titled = docName && docName[0];
     char docHost[CCHMAXHOSTPATH] = "";
     if (titled && DosMapHostPath(docName, docHost, sizeof docHost) != NO_ERROR) docHost[0] = 0;
 
     Place place;
     const bool placed = titled ? PlaceBeside(docName, &place) : PlaceHere(&place);
-    if (placed && WriteIn(place, docHost, hostName, cbHostName)) return TRUE;
+    if (placed && WriteIn(place, docHost, bytes, hostName, cbHostName)) return TRUE;
+    // A failure is told by the first place tried, where the user looks.
+    const int error = errno;
+    char first[CCHMAXHOSTPATH];
+    if (!Copy(first, sizeof first, hostName, strlen(hostName))) first[0] = 0;
     Place home;
-    if (PlaceAtHome(placed ? place.stem : "UNTITLED", &home) && WriteIn(home, docHost, hostName, cbHostName))
+    if (PlaceAtHome(placed ? place.stem : "UNTITLED", &home) && WriteIn(home, docHost, bytes, hostName, cbHostName))
         return TRUE;
+    if (first[0]) {
+        Copy(hostName, cbHostName, first, strlen(first));
+        errno = error;
+    }
     return FALSE;
 }

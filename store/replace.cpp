@@ -1,18 +1,22 @@
 // Replacing a file without ever leaving it half written: the new contents go
 // to a temporary file beside the target, are synced, and are renamed over it;
-// where that cannot be done, they are written in place with the old bytes
-// kept to put back.
+// where that cannot be done, or the new file could not be what the old one
+// was (owner, group, mode, extended attributes), they are written in place
+// with the old bytes kept to put back.
 #include "textio.h"
 
 #include <fcntl.h>
 #include <libgen.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>    // renameat2
 #include <cstdlib>   // mkstemp
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,7 +24,25 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 constexpr size_t kPathSize = 4096;
 
+// WriteBeside's answer when the file is to be written in place instead.
+constexpr SHORT kInPlace = -1;
+
 long long failAfter = -1;   // FailWritesAfter
+
+struct Hook {
+    int error = 0;
+    std::function<void()> before;
+};
+Hook hooks[static_cast<size_t>(SaveStep::Count)];
+
+// Runs the test hook of a step; false, with errno set, when it is to fail.
+bool Step(SaveStep step) {
+    Hook& hook = hooks[static_cast<size_t>(step)];
+    if (hook.before) hook.before();
+    if (hook.error == 0) return true;
+    errno = hook.error;
+    return false;
+}
 
 bool CopyPath(char* to, size_t size, const char* from) {
     size_t n = strlen(from);
@@ -68,25 +90,30 @@ unsigned CurrentUmask() {
     return mask;
 }
 
-// Writes all of data at offset; false (errno set) when any of it fails.
-bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
+// Writes all of data from the file's start; false (errno set) when any of it
+// fails. *done is how much was written all the same.
+bool WriteAll(int fd, const char* data, size_t size, size_t* done) {
+    *done = 0;
+    size_t allowed = size;
+    bool injected = false;
     if (failAfter >= 0 && static_cast<unsigned long long>(failAfter) < size) {
-        size = static_cast<size_t>(failAfter);
+        allowed = static_cast<size_t>(failAfter);
+        injected = true;
         failAfter = -1;
-        if (!WriteAt(fd, data, size, offset)) return false;
-        errno = ENOSPC;
-        return false;
+    } else if (failAfter >= 0) {
+        failAfter -= static_cast<long long>(size);
     }
-    if (failAfter >= 0) failAfter -= static_cast<long long>(size);
-    while (size > 0) {
-        ssize_t n = pwrite(fd, data, size, offset);
+    while (*done < allowed) {
+        ssize_t n = pwrite(fd, data + *done, allowed - *done, static_cast<off_t>(*done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        *done += static_cast<size_t>(n);
     }
-    return true;
+    if (injected) errno = ENOSPC;
+    return !injected;
 }
 
 bool ReadAll(int fd, std::vector<char>* bytes, size_t size) {
@@ -112,42 +139,144 @@ bool ReserveRoom(int fd, size_t size) {
 bool SyncFolderOf(const char* path) {
     char dir[kPathSize];
     if (!DirectoryOf(path, dir, sizeof dir)) return false;
+    if (!Step(SaveStep::FolderSync)) return false;
     int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
     close(fd);
+    errno = error;
     return ok;
 }
 
-bool WriteSyncAndStat(int fd, const char* data, size_t size, struct stat* written) {
-    return WriteAt(fd, data, size, 0) && fsync(fd) == 0 && fstat(fd, written) == 0;
-}
-
-// Over the old contents: the old bytes are read first and written back
-// after any failure, within room that was the file's all along.
-bool WriteInPlace(const char* target, const char* data, size_t size, struct stat* written) {
-    int fd = open(target, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
+// Over the old contents: the old bytes are read first and, after any
+// failure, written back over as much as was changed, within room that was
+// the file's all along.
+SHORT WriteInPlace(const char* target, const char* data, size_t size, struct stat* written) {
+    int fd = open(target, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return WRITE_FAILED;
     struct stat st;
     std::vector<char> old;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd, &old, static_cast<size_t>(st.st_size)) ||
         !ReserveRoom(fd, size)) {
+        const int error = errno;
         close(fd);
-        return false;
+        errno = error;
+        return WRITE_FAILED;
     }
-    if (WriteAt(fd, data, size, 0) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0 &&
-        fstat(fd, written) == 0)
-        return close(fd) == 0;
+    size_t done = 0;
+    if (WriteAll(fd, data, size, &done) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0 &&
+        fstat(fd, written) == 0) {
+        // Synced, the new contents are the file's, whatever close says.
+        close(fd);
+        return WRITE_DONE;
+    }
     const int error = errno;
-    if (WriteAt(fd, old.data(), old.size(), 0) && ftruncate(fd, static_cast<off_t>(old.size())) == 0) fsync(fd);
+    // Bytes past what was written are still the old ones: a write limit
+    // that stopped the new contents does not stop putting the old back.
+    size_t restored = 0;
+    const bool kept = Step(SaveStep::WriteBack) && WriteAll(fd, old.data(), std::min(done, old.size()), &restored) &&
+                      ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+    if (kept) fsync(fd);
+    if (fstat(fd, written) != 0) *written = {};
     close(fd);
     errno = error;
+    return kept ? WRITE_FAILED : WRITE_DAMAGED;
+}
+
+// The extended attribute names of a file, or of fd when path is null; none
+// where the file system has none.
+bool ListAttributes(const char* path, int fd, std::vector<std::string>* names) {
+    names->clear();
+    std::vector<char> list;
+    for (int tries = 0; tries < 8; ++tries) {
+        ssize_t n = path ? listxattr(path, nullptr, 0) : flistxattr(fd, nullptr, 0);
+        if (n < 0) return errno == ENOTSUP;
+        list.resize(static_cast<size_t>(n) + 1);
+        n = path ? listxattr(path, list.data(), list.size()) : flistxattr(fd, list.data(), list.size());
+        if (n < 0 && errno == ERANGE) continue;   // it grew meanwhile
+        if (n < 0) return false;
+        for (size_t at = 0; at < static_cast<size_t>(n);) {
+            names->emplace_back(list.data() + at);
+            at += names->back().size() + 1;
+        }
+        return true;
+    }
     return false;
+}
+
+bool ReadAttribute(const char* path, const std::string& name, std::vector<char>* value) {
+    for (int tries = 0; tries < 8; ++tries) {
+        ssize_t n = getxattr(path, name.c_str(), nullptr, 0);
+        if (n < 0) return false;
+        value->resize(static_cast<size_t>(n) + 1);
+        n = getxattr(path, name.c_str(), value->data(), value->size());
+        if (n < 0 && errno == ERANGE) continue;
+        if (n < 0) return false;
+        value->resize(static_cast<size_t>(n));
+        return true;
+    }
+    return false;
+}
+
+// Gives the new file the old one's extended attributes (ACLs among them),
+// and takes away any it got that the old one lacks, such as a folder's
+// default ACL. False when the two cannot be made the same.
+bool CopyAttributes(const char* from, int fd) {
+    std::vector<std::string> names, got;
+    if (!ListAttributes(from, -1, &names)) return false;
+    std::vector<char> value;
+    for (const std::string& name : names) {
+        if (!ReadAttribute(from, name, &value) || !Step(SaveStep::Attributes) ||
+            fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    if (!ListAttributes(nullptr, fd, &got)) return false;
+    for (const std::string& name : got) {
+        if (std::find(names.begin(), names.end(), name) == names.end() && fremovexattr(fd, name.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Gives the new file the old one's owner and group, each changed only where
+// it differs: a member of the file's group can keep the group, though not
+// the owner.
+bool TakeOwnership(int fd, const struct stat& old) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    if (st.st_uid != old.st_uid && (!Step(SaveStep::Owner) || fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0))
+        return false;
+    if (st.st_gid != old.st_gid && (!Step(SaveStep::Group) || fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0))
+        return false;
+    return true;
+}
+
+// Makes the new file what the old one was, in an order that keeps each
+// step: the owner first, since a change of owner clears the set-user-ID
+// and set-group-ID bits, and writing does as well; then the contents, the
+// attributes, and the mode last. False (errno set) when something failed;
+// *same false when the file could not be made the same as the old one.
+bool FillNewFile(int fd, const char* target, const struct stat* old, const char* data, size_t size, bool* same) {
+    *same = !old || TakeOwnership(fd, *old);
+    if (!*same) return false;
+    size_t done = 0;
+    if (!WriteAll(fd, data, size, &done)) return false;
+    *same = !old || CopyAttributes(target, fd);
+    if (!*same) return false;
+    // The new file takes the old one's permissions, or the usual ones for a new file.
+    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (fchmod(fd, mode) != 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    *same = !old || (st.st_uid == old->st_uid && st.st_gid == old->st_gid && (st.st_mode & 07777) == mode);
+    return *same && fsync(fd) == 0;
 }
 
 // Puts the finished temporary file under the target's name; with mustBeNew
 // never over a file that is already there.
 bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
+    if (!Step(SaveStep::Rename)) return false;
     if (!mustBeNew) return rename(temporary, target) == 0;
     if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -157,25 +286,21 @@ bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
     return true;
 }
 
-// Beside the target: returns 1 when written, 0 when it failed, -1 when no
-// temporary file could be made there (nothing was written).
-int WriteBeside(const char* target, const struct stat* old, const char* data, size_t size, bool mustBeNew,
-                struct stat* written) {
+// Beside the target; kInPlace when no temporary file could be made there or
+// it could not be made the same as the old file (the target is untouched).
+SHORT WriteBeside(const char* target, const struct stat* old, const char* data, size_t size, bool mustBeNew,
+                  struct stat* written) {
     char temporary[kPathSize];
     static constexpr char kTemplate[] = "/.velmar-save-XXXXXX";
-    if (!DirectoryOf(target, temporary, sizeof temporary)) return 0;
+    if (!DirectoryOf(target, temporary, sizeof temporary)) return WRITE_FAILED;
     const size_t dirLength = strlen(temporary);
-    if (dirLength + sizeof kTemplate > sizeof temporary) return 0;
+    if (dirLength + sizeof kTemplate > sizeof temporary) return WRITE_FAILED;
     memcpy(temporary + dirLength, kTemplate, sizeof kTemplate);
     int fd = mkstemp(temporary);
-    if (fd < 0) return -1;
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
-    bool ok = fchmod(fd, mode) == 0;
-    if (ok && old && fchown(fd, old->st_uid, old->st_gid) != 0) {
-        // Not the owner: the replacement stays ours, which is all we can do.
-    }
-    ok = ok && WriteSyncAndStat(fd, data, size, written);
+    if (fd < 0) return kInPlace;
+    bool same = true;
+    struct stat st;
+    bool ok = FillNewFile(fd, target, old, data, size, &same) && fstat(fd, &st) == 0;
     ok = (close(fd) == 0) && ok;
     // The rename is atomic: the name holds the old file or the new one, each whole.
     ok = ok && MoveIntoPlace(temporary, target, mustBeNew);
@@ -183,25 +308,48 @@ int WriteBeside(const char* target, const struct stat* old, const char* data, si
         const int error = errno;
         unlink(temporary);
         errno = error;
-        return 0;
+        if (!same) return kInPlace;
+        return mustBeNew && error == EEXIST ? WRITE_TAKEN : WRITE_FAILED;
     }
-    return SyncFolderOf(target) ? 1 : 0;
+    // The new file is in place: the save is done, durable or not.
+    *written = st;
+    return SyncFolderOf(target) ? WRITE_DONE : WRITE_UNSYNCED;
 }
 
 }  // namespace
 
 void FailWritesAfter(long long bytes) { failAfter = bytes < 0 ? -1 : bytes; }
 
-bool ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
+void FailSaveStep(SaveStep step, int error) { hooks[static_cast<size_t>(step)].error = error; }
+
+void BeforeSaveStep(SaveStep step, std::function<void()> action) {
+    hooks[static_cast<size_t>(step)].before = std::move(action);
+}
+
+void ClearSaveHooks() {
+    failAfter = -1;
+    for (Hook& hook : hooks) hook = Hook{};
+}
+
+SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
     char target[kPathSize];
-    if (!FollowLinks(hostPath, target, sizeof target)) return false;
+    if (!FollowLinks(hostPath, target, sizeof target)) return WRITE_FAILED;
     struct stat st;
     const bool existed = stat(target, &st) == 0;
-    if (existed && (!S_ISREG(st.st_mode) || mustBeNew)) return false;
-    if (!existed && errno != ENOENT) return false;
+    if (existed && mustBeNew) return WRITE_TAKEN;
+    if (existed && !S_ISREG(st.st_mode)) return WRITE_FAILED;
+    if (!existed && errno != ENOENT) return WRITE_FAILED;
     // Renaming would split the file from its other names.
     if (existed && st.st_nlink > 1) return WriteInPlace(target, data, size, written);
-    const int beside = WriteBeside(target, existed ? &st : nullptr, data, size, mustBeNew, written);
-    if (beside >= 0) return beside == 1;
-    return existed && WriteInPlace(target, data, size, written);
+    const SHORT beside = WriteBeside(target, existed ? &st : nullptr, data, size, mustBeNew, written);
+    if (beside != kInPlace) return beside;
+    return existed ? WriteInPlace(target, data, size, written) : WRITE_FAILED;
+}
+
+SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written) {
+    struct stat st;
+    if (lstat(hostPath, &st) == 0) return WRITE_TAKEN;
+    if (errno != ENOENT) return WRITE_FAILED;
+    const SHORT result = WriteBeside(hostPath, nullptr, data, size, true, written);
+    return result == kInPlace ? WRITE_FAILED : result;
 }

@@ -107,12 +107,24 @@ SHORT CheckLoadFile(const CHAR* name);
 // had lines longer than a line can hold, so that saving it would not write
 // back what was read.
 extern BOOL fLongLinesSplit;
-// Writes the document, CR LF after every line. The old file is replaced only
-// once the new contents are safely on disk. On success the file becomes
-// documentFile.
+
+// What a save did (SaveDocumentTo).
+constexpr SHORT WRITE_DONE = 0;       // the file holds the document
+constexpr SHORT WRITE_UNSYNCED = 1;   // it does, but its folder could not be synced (errno tells why)
+constexpr SHORT WRITE_FAILED = 2;     // nothing was changed on disk
+constexpr SHORT WRITE_TAKEN = 3;      // the name was to be new and is taken: nothing was written
+constexpr SHORT WRITE_DAMAGED = 4;    // written over in place, failed, and the old bytes could not be put back
+
+// Writes the document to name, CR LF after every line, or to documentFile
+// when name is null (by the host name it was read from or last written to,
+// whatever became of the name's case or the file since). The old file is
+// replaced only once the new contents are safely on disk; with mustBeNew a
+// file that is there by then is not replaced at all. Once written (DONE or
+// UNSYNCED) the file becomes documentFile; a damaged documentFile is
+// remembered as it is left, so that writing it again asks nothing.
+SHORT SaveDocumentTo(const CHAR* name, BOOL mustBeNew);
+// SaveDocumentTo(name, FALSE) and SaveDocumentTo(nullptr, FALSE); TRUE once written.
 BOOL SaveFile(const CHAR* name);
-// Writes the document to documentFile, by the host name it was read from or
-// last written to, whatever became of the name's case or the file since.
 BOOL SaveDocumentFile();
 // Writes the document to a host path as SaveFile does, and changes nothing
 // else; with mustBeNew it never replaces a file that is already there. For
@@ -123,8 +135,9 @@ const CHAR* ErrorText(SHORT code);
 // the document named (the current directory when docName is empty), or in
 // the home folder when that folder cannot be written; NOTES.TXT gives
 // NOTES.SAV, numbered (NOTES-1.SAV...) when taken. Never over an existing
-// file, never over the document; written as SaveFile writes. TRUE with the
-// host path of the copy in hostName.
+// file, never over the document, and the name is taken only with all of the
+// copy on disk. TRUE with the host path of the copy in hostName; FALSE with
+// the first name tried there (empty when none) and errno telling why.
 BOOL SaveEmergencyCopy(const CHAR* docName, CHAR* hostName, USHORT cbHostName);
 
 // ---- The document's file -------------------------------------------------

@@ -196,23 +196,19 @@ SHORT LoadFile(const CHAR* name) {
     return LOAD_OK;
 }
 
-bool EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written) {
+bool EncodeDocument(std::vector<char>* bytes) {
     // Without a document there is nothing to write, and no file is emptied for it.
     if (lastLine < 0) return false;
     // Every line doubles at most, with its CR LF.
     size_t room = 0;
     for (SHORT line = 0; line <= lastLine; ++line) room += 2u * lineTable[line].size;
-    std::vector<char> bytes(room);
-    char* end = bytes.data();
+    bytes->resize(room);
+    char* end = bytes->data();
     for (SHORT line = 0; line <= lastLine; ++line) {
         const CHAR* text = LineBytes(line);
         if (!text) return false;
         end = EncodeTextLine(end, text);
     }
-    return ReplaceFile(hostPath, bytes.data(), static_cast<size_t>(end - bytes.data()), mustBeNew, written);
-}
-
-BOOL WriteDocument(const char* hostPath, BOOL mustBeNew) {
-    struct stat written;
-    return hostPath && EncodeAndReplace(hostPath, mustBeNew != FALSE, &written) ? TRUE : FALSE;
+    bytes->resize(static_cast<size_t>(end - bytes->data()));
+    return true;
 }

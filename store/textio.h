@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "store.h"
 
 // Applies the platform's text-mode rules to bytes read whole, in place: the
 // data ends at the first Ctrl-Z, CR LF becomes LF and a lone CR stays.
@@ -29,18 +33,43 @@ char* EncodeTextLine(char* out, const char* text);
 // Writes size bytes to the file at hostPath (symbolic links followed) so
 // that the name always holds either the old file or the new one, whole: a
 // temporary file beside the target, synced and renamed over it, then the
-// folder synced. A file with several hard links, or in a folder where no
-// temporary file can be made, is written in place: the room is reserved
-// first and the old bytes are put back after any failure. With mustBeNew an
-// existing file is never replaced. On success *written describes the file.
-bool ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew,
-                 struct stat* written);
+// folder synced. The new file gets the old one's owner and group (each on
+// its own), then its mode and extended attributes (ACLs among them); a file
+// that cannot keep them, a file with several hard links, or one in a folder
+// where no temporary file can be made, is written in place: the room is
+// reserved first and the old bytes are put back after any failure. With
+// mustBeNew an existing file is never replaced (WRITE_TAKEN). A WRITE_*
+// result; on WRITE_DONE and WRITE_UNSYNCED (errno tells why) *written
+// describes the file, and on WRITE_DAMAGED what is left of it.
+SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written);
+// Writes size bytes as a new file at hostPath, taking the name only once
+// they are all on disk: never over anything there, a symbolic link or a
+// name that appears meanwhile included (WRITE_TAKEN).
+SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written);
 
-// Test hook: the write that would take the total written past this many
+// Test hooks: the write that would take the total written past this many
 // bytes fails with ENOSPC, once; a negative count turns it off.
 void FailWritesAfter(long long bytes);
+// The steps of a save where a test can step in.
+enum class SaveStep {
+    Owner,        // changing the new file's owner
+    Group,        // changing its group
+    Attributes,   // giving it an extended attribute
+    Rename,       // putting it in place
+    FolderSync,   // syncing the folder after the rename
+    WriteBack,    // putting the old bytes back after an in-place write failed
+    Count
+};
+// Makes the step fail with error from now on (0: let it run again).
+void FailSaveStep(SaveStep step, int error);
+// Runs action just before the step, every time (empty: nothing).
+void BeforeSaveStep(SaveStep step, std::function<void()> action);
+// Clears every test hook.
+void ClearSaveHooks();
 
-// Encodes the document as a text file and writes it with ReplaceFile.
-bool EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written);
+// The document as a text file's bytes; false when there is no document.
+bool EncodeDocument(std::vector<char>* bytes);
+// Encodes the document and writes it with ReplaceFile.
+SHORT EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written);
 // Makes the host file documentFile, as it is now.
 void RememberDocumentFile(const char* hostPath, const struct stat& st);

@@ -32,6 +32,9 @@ struct Surface {
     uint32_t* lent = nullptr;        // the host's memory, or null for `storage`
     std::vector<uint32_t> storage;
     MemorySource memory = nullptr;   // asked by Resize for the new size
+    // True while the host still reads the lent memory (the server copying
+    // it to the screen): nothing may draw into it then. Debug builds check.
+    bool (*lenderReading)() = nullptr;
     // What was drawn since the host last presented: a few rectangles, so
     // that a keystroke sends a cell rather than the whole window.
     std::vector<RECTL> damage;

@@ -3,6 +3,7 @@
 #include "gpi.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace gpi {
@@ -48,6 +49,8 @@ void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
 }
 
 void Surface::Damage(const RECTL& r) {
+    // Pixels drawn while the host copies them out show half a change.
+    assert(!lent || !lenderReading || !lenderReading());
     constexpr size_t kMaxDamage = 4;
     RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});
     if (RectEmpty(add)) return;

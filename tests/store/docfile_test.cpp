@@ -129,4 +129,30 @@ TEST_F(DocumentFileTest, WrittenByTheNameTheKernelResolved) {
     }
 }
 
+// Another program can put the modification time back: a new size, or
+// another file under the name, still tells the file was changed.
+TEST_F(DocumentFileTest, ChangesBehindAnOldTimeAreSeen) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"rewritten in place, longer", [](const std::string& p) { WriteHostFile(p, "old\r\nmore\r\n"); }},
+        {"replaced by a rename, same size", [](const std::string& p) {
+             WriteHostFile(p + ".new", "new\r\n");
+             fs::rename(p + ".new", p);
+         }},
+    };
+    for (const auto& c : cases) {
+        WriteHostFile(Host("doc.txt"), "old\r\n");
+        DiscardDocument();
+        ASSERT_EQ(LoadFile("D:\\DOC.TXT"), 0) << c.what;
+        struct stat before;
+        ASSERT_EQ(stat(Host("doc.txt").c_str(), &before), 0);
+        c.change(Host("doc.txt"));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, Host("doc.txt").c_str(), times, 0), 0) << c.what;
+        EXPECT_EQ(CheckDocumentTarget(), TARGET_CHANGED) << c.what;
+    }
+}
+
 }  // namespace

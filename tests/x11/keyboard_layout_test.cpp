@@ -16,6 +16,7 @@
 // After the test headers: Xlib's macros (None, Bool) would rename theirs.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -154,6 +155,29 @@ TEST_F(KeyboardCombos, HeldKeyRepeats) {
     std::string line = got.substr(0, got.size() - 2);
     EXPECT_GT(line.size(), 2u) << "the held key did not repeat";
     EXPECT_EQ(line.find_first_not_of('a'), std::string::npos) << "typed " << line;
+}
+
+// Keys sent all at once, faster than the window is drawn: each types once,
+// in order. A debug build also stops at once if it draws into the window's
+// image while the server may still be copying from it.
+TEST_F(KeyboardCombos, FastTypingTypesEveryKeyOnce) {
+    Layout("us");
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("fast.txt"));
+    const std::string line = "the quick brown fox jumps over the lazy dog";
+    std::string typed;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) typed += "\r\n";
+        typed += line;
+        std::vector<KeySym> keys(line.begin(), line.end());  // the same as ASCII
+        if (i > 0) keys.insert(keys.begin(), XK_Return);
+        for (KeySym sym : keys) {
+            const KeyCode code = XKeysymToKeycode(x_, sym);
+            XTestFakeKeyEvent(x_, code, True, 0);
+            XTestFakeKeyEvent(x_, code, False, 0);
+        }
+    }
+    XSync(x_, False);
+    SavedAs("fast.txt", typed);
 }
 
 }  // namespace

@@ -6,14 +6,22 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "gpi.h"
 #include "host.h"
+#include "pm_win.h"
 #include "signals.h"
 #include "xvfb_support.h"
 
 // After the test headers: Xlib's macros would rename theirs.
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef FocusIn   // the host's event types, not Xlib's
+#undef FocusOut
 
 namespace {
 
@@ -102,6 +110,101 @@ TEST_F(X11Host, WindowSaysWhatItIsAndCloses) {
     XCloseDisplay(x);
     host::Event ev;
     EXPECT_TRUE(xtest::WaitFor([&] { return host::WaitEvent(&ev, 20) && ev.type == host::EventType::Close; }, 5s));
+}
+
+// The keyboard as the host reports it. Keys, focus moves and the server's
+// repeat settings go through one connection of the test's own, so the
+// server takes them in the order written.
+class X11HostKeys : public X11Host {
+protected:
+    void SetUp() override {
+        X11Host::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(OpenAndShow());
+        const std::string id = FindWindow(getpid());
+        ASSERT_FALSE(id.empty());
+        window_ = std::stoul(id);
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(x_, &event, &error, &major, &minor));
+        a_ = XKeysymToKeycode(x_, XK_a);
+        ASSERT_NE(a_, 0);
+        FocusOn(window_);
+        ASSERT_EQ(Seen("focus in").back(), "focus in");
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        X11Host::TearDown();
+    }
+
+    void KeyA(bool down) {
+        XTestFakeKeyEvent(x_, a_, down ? True : False, 0);
+        XSync(x_, False);
+    }
+    void FocusOn(Window w) {
+        XSetInputFocus(x_, w, RevertToParent, CurrentTime);
+        XSync(x_, False);
+    }
+
+    // The keys and focus changes the host reports, up to `last` or for five
+    // seconds: "press a", "repeat a" (KC_PREVDOWN), "release a", "focus out".
+    static std::vector<std::string> Seen(const std::string& last) {
+        std::vector<std::string> seen;
+        xtest::WaitFor([&] {
+            host::Event ev;
+            while (host::WaitEvent(&ev, 20)) {
+                std::string what;
+                if (ev.type == host::EventType::FocusIn) what = "focus in";
+                if (ev.type == host::EventType::FocusOut) what = "focus out";
+                if (ev.type == host::EventType::Key) {
+                    what = (ev.fs & KC_KEYUP) ? "release " : (ev.fs & KC_PREVDOWN) ? "repeat " : "press ";
+                    what += (ev.fs & KC_CHAR) ? std::string(1, static_cast<char>(ev.ch)) : "?";
+                }
+                if (what.empty()) continue;
+                seen.push_back(what);
+                if (what == last) return true;
+            }
+            return false;
+        }, 5s);
+        return seen;
+    }
+
+    Display* x_ = nullptr;
+    Window window_ = 0;
+    KeyCode a_ = 0;
+};
+
+// A key held past the repeat delay is one press, then repeats marked as the
+// key being down already, then one release; each press and repeat types.
+TEST_F(X11HostKeys, HeldKeyIsOnePressThenRepeats) {
+    XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, 200, 40);
+    XAutoRepeatOn(x_);
+    KeyA(true);
+    std::this_thread::sleep_for(600ms);
+    KeyA(false);
+    const std::vector<std::string> seen = Seen("release a");
+    ASSERT_GE(seen.size(), 3u) << ::testing::PrintToString(seen);
+    std::vector<std::string> expected(seen.size(), "repeat a");
+    expected.front() = "press a";
+    expected.back() = "release a";
+    EXPECT_EQ(seen, expected);
+}
+
+// A key still held when the focus goes sends its release elsewhere: when the
+// focus is back, the same key pressed again is a press, not a repeat.
+TEST_F(X11HostKeys, KeyHeldAcrossAFocusChangeIsPressedAfresh) {
+    XAutoRepeatOff(x_);  // the only presses are the test's
+    const Window elsewhere = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 600, 600, 10, 10, 0, 0, 0);
+    XMapWindow(x_, elsewhere);
+    KeyA(true);
+    FocusOn(elsewhere);
+    KeyA(false);
+    FocusOn(window_);
+    KeyA(true);
+    KeyA(false);
+    EXPECT_EQ(Seen("release a"),
+              (std::vector<std::string>{"press a", "focus out", "focus in", "press a", "release a"}));
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         return false;
     }
     gpi::Desktop().memory = x11::LendImage;
+    gpi::Desktop().lenderReading = [] { return S().copyPending; };
     return true;
 }
 
@@ -216,6 +217,7 @@ void Close() {
     gpi::Surface& desktop = gpi::Desktop();
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
+    desktop.lenderReading = nullptr;
     if (s.display && !s.lost) {
         x11::WaitForCopy();
         x11::CloseInputMethod();
