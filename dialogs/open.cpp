@@ -72,7 +72,15 @@ bool CheckOpenName(PCSZ pszName, CHAR (&szFullName)[CCHFILENAME]) {
     return true;
 }
 
-// Report: the file could not be read; the document is left empty and untitled.
+// Report: the file could not be read, and the document is left as it was.
+void ReportUnreadableName(HWND hwnd) {
+    WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
+    WinDismissDlg(hwnd, TRUE);
+}
+
+// Report: the file checked readable could not be loaded after all (it
+// changed on the way); the old document is gone, and is left empty and
+// untitled.
 void ReportUnreadable(HWND hwnd) {
     // The old document is gone: an empty one stands in before the box, so
     // nothing that runs while it is up (painting, the end of the session)
@@ -83,19 +91,26 @@ void ReportUnreadable(HWND hwnd) {
     WinMessageBox(HWND_DESKTOP, hwnd, "Error -- Cannot Read File", szAppName, 0, MB_EDITOR_INFO);
 }
 
-// OK: the typed name replaces the document. Ask about unsaved changes,
-// check the name, discard the document, load the file (or report that it
-// cannot be read), retitle, reset the view and dismiss the dialog, once.
+// OK: the typed name replaces the document. Check the name and the file
+// first, so that a name that cannot be read costs nothing; then ask about
+// unsaved changes, discard the document, load the file (or report that it
+// cannot be read), retitle, reset the view, warn of split lines and
+// dismiss the dialog, once.
 void OpenFile(HWND hwnd) {
     CHAR szName[CCHFILENAME + 1];
     if (!QueryFileName(hwnd, IDE_OPENNAME, szName))
         return;
+    CHAR szFullName[CCHFILENAME];
+    if (!CheckOpenName(szName, szFullName) || CheckLoadFile(szOpenName) != LOAD_OK) {
+        ReportUnreadableName(hwnd);
+        return;
+    }
     AskToSaveChanges(hwnd);
 
-    CHAR szFullName[CCHFILENAME];
+    // Completed again: a Save As on the way may have changed the directory.
     const bool fNameFits = CheckOpenName(szName, szFullName);
     DiscardDocument();
-    if (fNameFits && LoadFile(szOpenName) == 0)
+    if (fNameFits && LoadFile(szOpenName) == LOAD_OK)
         std::strcpy(szFileName, szFullName);
     else
         ReportUnreadable(hwnd);
@@ -103,6 +118,7 @@ void OpenFile(HWND hwnd) {
     UpdateTitle();
     fDirty = FALSE;
     ResetView();
+    WarnIfLinesSplit(hwnd);
     WinDismissDlg(hwnd, TRUE);
 }
 

@@ -1,8 +1,11 @@
 // Load, save and load again of arbitrary bytes. A load that succeeds leaves a
 // whole store; the saved bytes are the document's lines, each ended by CR LF;
-// the saved file reads back as the same lines; and a file of plain lines
-// (no CR, NUL or Ctrl-Z, none longer than a line may be) reads as exactly
-// those lines.
+// the saved file reads back as the same lines, with no notice of split
+// lines; and a file of plain lines (no CR, NUL or Ctrl-Z, none longer than a
+// line may be) reads as exactly those lines. A file is refused exactly when
+// saving could not keep it: a NUL before its Ctrl-Z, anything but Ctrl-Z
+// after it; it says that lines were split exactly when one was longer than
+// a line may be, and otherwise reads as its lines, whatever the line ends.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +33,45 @@ bool PlainLines(const uint8_t* data, size_t size, std::vector<std::string>* line
     }
     if (!line.empty() || lines->empty()) lines->push_back(line);
     return lines->size() <= size_t(MAXLINES);
+}
+
+// Where the data ends: at the first Ctrl-Z, if any.
+size_t EndOfData(const uint8_t* data, size_t size) {
+    const void* z = size ? std::memchr(data, 0x1A, size) : nullptr;
+    return z ? size_t(static_cast<const uint8_t*>(z) - data) : size;
+}
+
+// What the text-mode rules make of the bytes: the data up to the first
+// Ctrl-Z, lines ended by LF or CR LF (a lone CR is a character). Returns
+// whether a line is longer than a line may be.
+bool TextLines(const uint8_t* data, size_t size, std::vector<std::string>* lines) {
+    const size_t end = EndOfData(data, size);
+    lines->clear();
+    std::string line;
+    bool tooLong = false;
+    for (size_t i = 0; i < end; ++i) {
+        if (data[i] == '\r' && i + 1 < end && data[i + 1] == '\n') continue;
+        if (data[i] == '\n') {
+            tooLong |= line.size() > size_t(MAXLINELENGTH);
+            lines->push_back(line);
+            line.clear();
+        } else {
+            line += char(data[i]);
+        }
+    }
+    tooLong |= line.size() > size_t(MAXLINELENGTH);
+    if (!line.empty() || lines->empty()) lines->push_back(line);
+    return tooLong;
+}
+
+// Which refusal the bytes call for, before the line count: a NUL before the
+// first Ctrl-Z, then anything but Ctrl-Z after it.
+SHORT RefusalOf(const uint8_t* data, size_t size) {
+    const size_t end = EndOfData(data, size);
+    if (end && std::memchr(data, 0, end)) return LOAD_NUL_BYTES;
+    for (size_t i = end; i < size; ++i)
+        if (data[i] != 0x1A) return LOAD_DATA_AFTER_EOF;
+    return LOAD_OK;
 }
 
 std::string CrLfBytes(const std::vector<std::string>& lines) {
@@ -67,10 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteWholeFile("in.txt", data, size)) FuzzFailure("cannot write the input file");
     if (lastLine >= 0) DiscardDocument();
 
+    const SHORT checked = CheckLoadFile("in.txt");
     const SHORT rc = LoadFile("in.txt");
+    if (checked != rc)
+        FuzzFailure(std::string("the check said ") + ErrorText(checked) + ", the load " + ErrorText(rc));
+    const SHORT refusal = size <= size_t(MAXFILESIZE) ? RefusalOf(data, size) : LOAD_OK;
+    if (refusal != LOAD_OK && rc != refusal)
+        FuzzFailure(std::string("bytes that call for \"") + ErrorText(refusal) + "\" gave \"" + ErrorText(rc) + "\"");
     if (rc != LOAD_OK) {
         if (lastLine != -1) FuzzFailure("a failed load left lines");
+        if (fLongLinesSplit) FuzzFailure("a failed load tells of split lines");
         if (rc == LOAD_TOO_LARGE && size <= size_t(MAXFILESIZE)) FuzzFailure("a small file refused as too large");
+        if ((rc == LOAD_NUL_BYTES || rc == LOAD_DATA_AFTER_EOF) && rc != refusal)
+            FuzzFailure(std::string("refused for no cause: ") + ErrorText(rc));
         return 0;
     }
     if (size > size_t(MAXFILESIZE)) FuzzFailure("a file over the size limit was loaded");
@@ -80,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> plain;
     if (PlainLines(data, size, &plain) && plain != loaded)
         FuzzFailure("plain lines read as others: " + Difference(plain, loaded));
+
+    std::vector<std::string> text;
+    const bool tooLong = TextLines(data, size, &text);
+    if ((fLongLinesSplit != FALSE) != tooLong)
+        FuzzFailure(tooLong ? "long lines split without a notice" : "a notice of split lines for none");
+    if (!tooLong && text != loaded) FuzzFailure("text lines read as others: " + Difference(text, loaded));
 
     if (!SaveFile("out.txt")) FuzzFailure("the save failed");
     const std::string saved = ReadWholeFile("out.txt");
@@ -94,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (again != LOAD_OK) FuzzFailure(std::string("the saved file does not load: ") + ErrorText(again));
     Check(StoreProblem(), "after reading the saved file");
+    if (fLongLinesSplit) FuzzFailure("the saved file tells of split lines");
     const std::vector<std::string> reread = StoreLines();
     if (reread != loaded) FuzzFailure("the saved file reads back as other lines: " + Difference(loaded, reread));
     return 0;

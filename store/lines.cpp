@@ -51,6 +51,7 @@ void DiscardDocument() {
     lastLine = -1;
     bufferedLine = 0;
     documentFile = DocumentFile{};
+    fLongLinesSplit = FALSE;
 }
 
 FARPTR LineText(SHORT line) { return InDocument(line) ? lineTable[line].text : NULLFARPTR; }

@@ -52,7 +52,7 @@ void InitEditBufferPointer();
 void NewDocument();
 // Destroys the document heap, if any; hHeap keeps its old value. The
 // document then has no lines (lastLine -1) until the next one is made, and
-// no file (documentFile).
+// no file (documentFile, fLongLinesSplit).
 void DiscardDocument();
 
 // The line's far pointer, or NULLFARPTR outside 0..lastLine.
@@ -89,13 +89,25 @@ constexpr SHORT LOAD_TOO_LARGE = 2;
 constexpr SHORT LOAD_TOO_MANY_LINES = 3;
 constexpr SHORT LOAD_NO_HEAP = 4;
 constexpr SHORT LOAD_NUL_BYTES = 6;   // 5 stays the unidentified error
+constexpr SHORT LOAD_DATA_AFTER_EOF = 7;
 
 // Loads the file into a new document heap; the previous one must already be
 // discarded. On failure nothing of the partial document is left: lastLine is
-// -1, and a heap made for it is destroyed with hHeap set to 0. A file with a
-// NUL byte before its end is refused: it is no text, and saving what could be
-// read would cut it. On success the file becomes documentFile.
+// -1, and a heap made for it is destroyed with hHeap set to 0. A file that
+// saving would cut is refused: one with a NUL byte before its end (no text),
+// or with anything but further Ctrl-Z bytes after the Ctrl-Z that ends the
+// data. On success the file becomes documentFile, and fLongLinesSplit says
+// whether a line longer than MAXLINELENGTH became several.
 SHORT LoadFile(const CHAR* name);
+// What LoadFile would answer for the file now, short of making the heap,
+// with nothing of the document touched: lets a caller keep its document
+// until the new file is known to be readable.
+SHORT CheckLoadFile(const CHAR* name);
+// Set by every LoadFile, cleared by DiscardDocument: TRUE when the file read
+// had lines longer than a line can hold, so that saving it would not write
+// back what was read.
+extern BOOL fLongLinesSplit;
+
 // What a save did (SaveDocumentTo).
 constexpr SHORT WRITE_DONE = 0;       // the file holds the document
 constexpr SHORT WRITE_UNSYNCED = 1;   // it does, but its folder could not be synced (errno tells why)

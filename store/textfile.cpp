@@ -13,9 +13,12 @@
 #include <memory>
 #include <vector>
 
+BOOL fLongLinesSplit = FALSE;
+
 namespace {
 
 constexpr int kRecordLimit = 254;   // 253 data bytes and the NUL
+constexpr char kCtrlZ = 0x1A;
 
 constexpr const CHAR* kErrorTexts[] = {
     "no error",
@@ -25,27 +28,19 @@ constexpr const CHAR* kErrorTexts[] = {
     "heap memory allocation failed",
     "unidentified error",
     "file contains NUL bytes",
+    "data after the end-of-file mark (Ctrl-Z)",
 };
 constexpr SHORT kLastCode = sizeof kErrorTexts / sizeof kErrorTexts[0] - 1;
 
-// Gives up a load before a heap was made: no lines are left to be shown,
-// since the previous document's heap is already gone.
-SHORT FailOpen(int fd, SHORT code) {
-    if (fd >= 0) close(fd);
-    lastLine = -1;
-    bufferedLine = 0;
-    return code;
-}
-
-// Gives up a load once the file is read: the partial document goes with
-// its heap.
-SHORT FailLoad(SHORT code) {
-    if (hHeap != NULLHANDLE) {
-        WinDestroyHeap(hHeap);
-        hHeap = NULLHANDLE;
-    }
-    return FailOpen(-1, code);
-}
+// A text file read whole and checked, its bytes translated by the text-mode
+// rules, ready to be split into lines.
+struct TextImage {
+    char host[CCHMAXHOSTPATH];
+    struct stat st;
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    bool split = false;   // a line longer than a line can hold is in it
+};
 
 // Reads the whole file, one byte more than a document may hold so that a
 // file grown since it was measured is still seen to be too large. Returns
@@ -63,6 +58,81 @@ SHORT ReadWhole(int fd, char* data, size_t room, size_t* size) {
     return *size > static_cast<size_t>(MAXFILESIZE) ? LOAD_TOO_LARGE : LOAD_OK;
 }
 
+// Opens and reads the host file: only a regular file within the size limit.
+SHORT ReadHostFile(TextImage* image) {
+    // Opened without waiting, so that a pipe cannot hang the load; only a
+    // regular file passes, since a directory or a device is no text file.
+    int fd = open(image->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LOAD_OPEN_FAILURE;
+    SHORT rc = LOAD_OK;
+    if (fstat(fd, &image->st) != 0 || !S_ISREG(image->st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        rc = LOAD_OPEN_FAILURE;
+    else if (image->st.st_size > MAXFILESIZE)
+        rc = LOAD_TOO_LARGE;
+    if (rc == LOAD_OK) {
+        const size_t room = static_cast<size_t>(MAXFILESIZE) + 1;
+        image->data = std::make_unique_for_overwrite<char[]>(room);
+        rc = ReadWhole(fd, image->data.get(), room, &image->size);
+    }
+    close(fd);
+    return rc;
+}
+
+// Bytes that a save could not write back: a NUL would cut its line, and
+// what follows the Ctrl-Z that ends the data would be dropped. Only more
+// Ctrl-Z bytes may follow it.
+SHORT CheckBytes(const char* data, size_t size) {
+    const char* z = static_cast<const char*>(std::memchr(data, kCtrlZ, size));
+    const char* end = data + size;
+    if (std::memchr(data, 0, static_cast<size_t>((z ? z : end) - data))) return LOAD_NUL_BYTES;
+    for (const char* p = z; p && p < end; ++p)
+        if (*p != kCtrlZ) return LOAD_DATA_AFTER_EOF;
+    return LOAD_OK;
+}
+
+// Counts the records of the translated text against the line limit, and
+// notes whether a line had to be split.
+SHORT CheckRecords(TextImage* image) {
+    TextReader reader{image->data.get(), image->data.get() + image->size};
+    const char* record;
+    int count = 0;
+    while (size_t n = NextRecord(&reader, &record, kRecordLimit)) {
+        if (++count > MAXLINES) return LOAD_TOO_MANY_LINES;
+        // A record cut short of its line end, with more of the file after it.
+        if (record[n - 1] != '\n' && reader.next < reader.end) image->split = true;
+    }
+    return LOAD_OK;
+}
+
+// Everything LoadFile checks before it makes the document: the file read,
+// its bytes, its translation and its line count.
+SHORT ReadTextFile(const CHAR* name, TextImage* image) {
+    if (!name || DosMapHostPath(name, image->host, sizeof image->host) != NO_ERROR) return LOAD_OPEN_FAILURE;
+    if (SHORT rc = ReadHostFile(image)) return rc;
+    if (SHORT rc = CheckBytes(image->data.get(), image->size)) return rc;
+    image->size = TranslateText(image->data.get(), image->size);
+    return CheckRecords(image);
+}
+
+// Gives up a load before a heap was made: no lines are left to be shown,
+// since the previous document's heap is already gone.
+SHORT FailOpen(SHORT code) {
+    lastLine = -1;
+    bufferedLine = 0;
+    return code;
+}
+
+// Gives up a load once the file is read: the partial document goes with
+// its heap.
+SHORT FailLoad(SHORT code) {
+    if (hHeap != NULLHANDLE) {
+        WinDestroyHeap(hHeap);
+        hHeap = NULLHANDLE;
+    }
+    return FailOpen(code);
+}
+
 // Puts every record of the translated text into its own heap block, ended
 // by an LF; LOAD_OK or the failure code.
 SHORT SplitLines(const char* data, size_t size) {
@@ -72,8 +142,6 @@ SHORT SplitLines(const char* data, size_t size) {
     while (size_t n = NextRecord(&reader, &record, kRecordLimit)) {
         if (lastLine + 1 >= MAXLINES) return LOAD_TOO_MANY_LINES;
         lastLine += 1;
-        // A NUL would cut the line, and a save would cut the file with it.
-        if (std::memchr(record, 0, n)) return LOAD_NUL_BYTES;
         const bool ended = record[n - 1] == '\n';
         const USHORT size = static_cast<USHORT>(n + (ended ? 1 : 2));
         NPBYTE block = WinAllocMem(hHeap, size);
@@ -95,35 +163,25 @@ const CHAR* ErrorText(SHORT code) {
     return kErrorTexts[code];
 }
 
+SHORT CheckLoadFile(const CHAR* name) {
+    TextImage image;
+    return ReadTextFile(name, &image);
+}
+
 SHORT LoadFile(const CHAR* name) {
     InitEditBufferPointer();
-    char host[CCHMAXHOSTPATH];
-    if (!name || DosMapHostPath(name, host, sizeof host) != NO_ERROR)
-        return FailOpen(-1, LOAD_OPEN_FAILURE);
-    // Opened without waiting, so that a pipe cannot hang the load; only a
-    // regular file passes, since a directory or a device is no text file.
-    int fd = open(host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return FailOpen(-1, LOAD_OPEN_FAILURE);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        return FailOpen(fd, LOAD_OPEN_FAILURE);
-    if (st.st_size > MAXFILESIZE) return FailOpen(fd, LOAD_TOO_LARGE);
-
-    // Read in one go and split in memory; the buffer goes once the lines are made.
-    const size_t room = static_cast<size_t>(MAXFILESIZE) + 1;
-    std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(room);
-    size_t size = 0;
-    if (SHORT rc = ReadWhole(fd, data.get(), room, &size)) return FailOpen(fd, rc);
-    close(fd);
+    fLongLinesSplit = FALSE;
+    // Read and checked in one go, split in memory; the image goes once the lines are made.
+    TextImage image;
+    if (SHORT rc = ReadTextFile(name, &image)) return FailOpen(rc);
 
     // Sized up front: a fifth more than the file for block rounding and growth.
-    const LONG length = static_cast<LONG>(st.st_size);
+    const LONG length = static_cast<LONG>(image.st.st_size);
     hHeap = WinCreateHeap(0, static_cast<USHORT>(length + length / 5), 0, 0, 0, 0);
     if (hHeap == NULLHANDLE) return FailLoad(LOAD_NO_HEAP);
     selHeap = SELECTOROF(WinLockHeap(hHeap));
 
-    if (SHORT rc = SplitLines(data.get(), TranslateText(data.get(), size))) return FailLoad(rc);
+    if (SHORT rc = SplitLines(image.data.get(), image.size)) return FailLoad(rc);
     if (lastLine < 0) {
         editBuffer[0] = '\n';
         editBuffer[1] = 0;
@@ -133,7 +191,8 @@ SHORT LoadFile(const CHAR* name) {
         FetchLine(0);
     }
     bufferedLine = 0;
-    RememberDocumentFile(host, st);
+    fLongLinesSplit = image.split ? TRUE : FALSE;
+    RememberDocumentFile(image.host, image.st);
     return LOAD_OK;
 }
 

@@ -22,3 +22,8 @@ extern CHAR szOpenName[CCHFILENAME];   // the name typed into the Open dialog (d
 constexpr PCSZ szTitlePrefix = "Velmar - ";
 constexpr size_t CCHTITLE = sizeof("Velmar - ") - 1 + CCHFILENAME;
 extern CHAR szTitle[CCHTITLE];
+
+// Tells the user, once a file is loaded and before anything is written,
+// that its lines longer than a line can hold were split (a save writes
+// them as several); nothing for a file that reads back as it was.
+void WarnIfLinesSplit(HWND hwndOwner);

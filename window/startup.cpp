@@ -146,6 +146,8 @@ int EditorMain(int argc, char* argv[]) {
     }
     WinSetFocus(HWND_DESKTOP, hwndClient);
 
+    WarnIfLinesSplit(hwndClient);
+
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
     ExitEditor(0);

@@ -175,8 +175,11 @@ bool DecodeFont(Reader* r, Font* f) {
     return true;
 }
 
+// Only a regular file is read: a pipe or a device put at the path would
+// hang the start in open or read, and a link may point anywhere. What is
+// refused is rebuilt, as a bad cache is.
 bool ReadFile(const std::string& path, std::string* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kMaxFileBytes;

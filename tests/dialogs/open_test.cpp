@@ -240,8 +240,8 @@ TEST_F(OpenTest, TypedNameOpensOnEnter) {
     });
 }
 
-// A name that does not exist: the error, then an empty untitled document.
-TEST_F(OpenTest, MissingNameLeavesEmptyUntitledDocument) {
+// A name that does not exist: the error, and the document stays.
+TEST_F(OpenTest, MissingNameLeavesTheDocument) {
     Run({"Notes.txt"}, Script{
         OpenDialog(),
         [] { HeadlessText("missing.txt\r"); },
@@ -253,26 +253,32 @@ TEST_F(OpenTest, MissingNameLeavesEmptyUntitledDocument) {
         },
         [&] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
-            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
-            EXPECT_STREQ(szFileName, "");
-            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(std::string(szFileName), PlatformDir() + "\\Notes.txt");
+            EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"first note", "second note"}));
             EXPECT_FALSE(fDirty);
             ExpectScreenShowsDocument();
             EXPECT_FALSE(FileExists("missing.txt"));
+            EXPECT_EQ(MessageCount(), 1u);
             HeadlessCloseWindow();
         },
     });
 }
 
-// While the box says the file cannot be read, the old document is already
-// gone and an empty one stands in: a repaint under the box, or the session
-// ending then, finds a document with nothing unsaved.
+// A file that goes away while "File Unsaved; Save?" is up: the changes were
+// given up by No, and while the box says the file cannot be read an empty
+// document stands in: a repaint under the box, or the session ending then,
+// finds a document with nothing unsaved.
 TEST_F(OpenTest, EmptyDocumentStandsInWhileTheErrorIsUp) {
     Run({"Notes.txt"}, Script{
         [] { HeadlessText("x"); },
         OpenDialog(),
-        [] { HeadlessText("missing.txt\r"); },
-        [] { AnswerNo(); },
+        [] { HeadlessText("main.c\r"); },
+        [&] {
+            ASSERT_EQ(LastMessage(), "File Unsaved; Save?");
+            fs::remove(PathOf("main.c"));
+            AnswerNo();
+        },
         [] {
             ASSERT_EQ(LastMessage(), "Error -- Cannot Read File");
             EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
@@ -498,9 +504,9 @@ TEST_F(OpenTest, NameTooLongForFullPathIsRefused) {
         },
         [] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
-            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
-            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
-            EXPECT_STREQ(szFileName, "");
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"first note", "second note"}));
+            EXPECT_EQ(MessageCount(), 1u);
             HeadlessCloseWindow();
         },
     });
@@ -549,11 +555,12 @@ TEST_F(OpenTest, NamesDifferingOnlyInCaseEachOpenTheirOwnFile) {
 }
 
 // A file with NUL bytes is no text: refused as a file that cannot be read,
-// and left as it was.
+// and left as it was; F2 then saves the document that stayed, to its own file.
 TEST_F(OpenTest, FileWithNulBytesIsRefused) {
     const std::string bytes("text\r\n\0\x01\x02binary\r\n", 16);
     WriteFile("bin.txt", bytes);
     Run({"Notes.txt"}, Script{
+        [] { HeadlessText("!"); },
         OpenDialog(),
         [] { HeadlessText("bin.txt\r"); },
         [] {
@@ -563,14 +570,14 @@ TEST_F(OpenTest, FileWithNulBytesIsRefused) {
         },
         [] {
             EXPECT_FALSE(DialogShows(IDL_FILES));
-            EXPECT_EQ(HeadlessTitle(), "Velmar - (Untitled)");
-            EXPECT_EQ(DocumentLines(), std::vector<std::string>{""});
+            EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+            EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"!first note", "second note"}));
             HeadlessKey(VK_F2);
         },
-        [] { HeadlessKey(VK_ESC); },   // the Save As that F2 of an untitled document opens
         [] { HeadlessCloseWindow(); },
     });
     EXPECT_EQ(ReadFile("bin.txt"), bytes);
+    EXPECT_EQ(ReadFile("Notes.txt"), CrLf({"!first note", "second note"}));
 }
 
 // A current directory too deep for the dialogs' text: its drive, a mark that

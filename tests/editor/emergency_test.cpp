@@ -38,7 +38,7 @@ const Case kCases[] = {
      "NOTES.SAV", kTyped},
     {"SighupWhileExitAsksAboutTheChanges", {{"NOTES.TXT", kNotes}}, "NOTES.TXT", "X", Up::ExitQuestion, Trigger::Hup,
      128 + SIGHUP, "NOTES.SAV", kTyped},
-    {"SigintInSaveAsOpenedByOpensQuestion", {}, "", "abc", Up::SaveAsOverOpenQuestion, Trigger::Int, 128 + SIGINT,
+    {"SigintInSaveAsOpenedByOpensQuestion", {{"OTHER.TXT", kNotes}}, "", "abc", Up::SaveAsOverOpenQuestion, Trigger::Int, 128 + SIGINT,
      "UNTITLED.SAV", CrLf({"abc"})},
     {"LostDisplay", {{"NOTES.TXT", kNotes}}, "NOTES.TXT", "X", Up::Document, Trigger::LostDisplay, 1, "NOTES.SAV",
      kTyped},

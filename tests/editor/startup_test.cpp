@@ -115,6 +115,9 @@ const BadFile badFiles[] = {
      "Velmar - NUL.TXT"},
     {"Binary", "prog.txt", [] { return std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10); },
      "file contains NUL bytes", "Velmar - PROG.TXT"},
+    // Data after the Ctrl-Z that ends the data: one save would drop it.
+    {"DataAfterCtrlZ", "ctrlz.txt", [] { return std::string("abc\x1A" "def\r\nline2\r\n"); },
+     "data after the end-of-file mark (Ctrl-Z)", "Velmar - CTRLZ.TXT"},
 };
 
 void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }

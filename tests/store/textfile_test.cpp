@@ -31,8 +31,16 @@ std::string AllHighBytes() {
     return s;
 }
 
-// The format rules: what a file on disk loads as, and what saving it writes.
-struct FormatCase { const char* what; std::string disk; std::vector<std::string> lines; std::string saved; };
+// The format rules: what a file on disk loads as, what saving it writes,
+// and whether the load says that long lines were split (it does exactly
+// when the save would write a line as several).
+struct FormatCase {
+    const char* what;
+    std::string disk;
+    std::vector<std::string> lines;
+    std::string saved;
+    bool split = false;
+};
 
 std::vector<FormatCase> FormatCases() {
     using Case = FormatCase;
@@ -48,19 +56,26 @@ std::vector<FormatCase> FormatCases() {
         {"253 bytes, then an empty line", Repeat('b', 253) + "\r\n\r\n", {Repeat('b', 253), ""},
          Repeat('b', 253) + "\r\n\r\n"},
         {"253 bytes, lone CR", Repeat('b', 253) + "\rx\r\n", {Repeat('b', 253), "\rx"},
-         Repeat('b', 253) + "\r\n\rx\r\n"},
-        {"253 bytes, Ctrl-Z", Repeat('b', 253) + "\x1A\r\n", {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+         Repeat('b', 253) + "\r\n\rx\r\n", true},
+        {"253 bytes, Ctrl-Z", Repeat('b', 253) + "\x1A", {Repeat('b', 253)}, Repeat('b', 253) + "\r\n"},
+        {"253 bytes, line end, Ctrl-Z", Repeat('b', 253) + "\r\n\x1A", {Repeat('b', 253)},
+         Repeat('b', 253) + "\r\n"},
         {"506 bytes", Repeat('e', 506) + "\r\n", {Repeat('e', 253), Repeat('e', 253)},
-         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\n"},
+         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\n", true},
         {"507 bytes", Repeat('e', 507) + "\r\n", {Repeat('e', 253), Repeat('e', 253), "e"},
-         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\ne\r\n"},
+         Repeat('e', 253) + "\r\n" + Repeat('e', 253) + "\r\ne\r\n", true},
         {"254 bytes", Repeat('c', 254) + "\r\n", {Repeat('c', 253), "c"},
-         Repeat('c', 253) + "\r\nc\r\n"},
+         Repeat('c', 253) + "\r\nc\r\n", true},
+        {"254 bytes, no line end", Repeat('c', 254), {Repeat('c', 253), "c"}, Repeat('c', 253) + "\r\nc\r\n", true},
         {"300 bytes", Repeat('d', 300) + "\r\n", {Repeat('d', 253), Repeat('d', 47)},
-         Repeat('d', 253) + "\r\n" + Repeat('d', 47) + "\r\n"},
-        {"Ctrl-Z ends the data", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab", "cd"}, "ab\r\ncd\r\n"},
-        {"Ctrl-Z first", "\x1A" "abc\r\n", {""}, "\r\n"},
-        {"NUL after Ctrl-Z", std::string("a\r\n\x1A\0\0", 6), {"a"}, "a\r\n"},
+         Repeat('d', 253) + "\r\n" + Repeat('d', 47) + "\r\n", true},
+        {"300 bytes among short lines", "a\r\n" + Repeat('d', 300) + "\r\nb\r\n",
+         {"a", Repeat('d', 253), Repeat('d', 47), "b"},
+         "a\r\n" + Repeat('d', 253) + "\r\n" + Repeat('d', 47) + "\r\nb\r\n", true},
+        {"Ctrl-Z at the end", "ab\r\ncd\r\n\x1A", {"ab", "cd"}, "ab\r\ncd\r\n"},
+        {"Ctrl-Z ends the last line", "ab\r\ncd\x1A", {"ab", "cd"}, "ab\r\ncd\r\n"},
+        {"several Ctrl-Z at the end", "ab\r\n\x1A\x1A\x1A", {"ab"}, "ab\r\n"},
+        {"only a Ctrl-Z", "\x1A", {""}, "\r\n"},
         {"high bytes kept", AllHighBytes() + "\r\n", {AllHighBytes()}, AllHighBytes() + "\r\n"},
         {"lone CR kept", "a\rb\r\n", {"a\rb"}, "a\rb\r\n"},
         {"CR CR LF", "a\r\r\n", {"a\r"}, "a\r\r\n"},
@@ -77,10 +92,12 @@ class FormatRuleTest : public TextFileTest, public ::testing::WithParamInterface
 TEST_P(FormatRuleTest, LoadsAndSavesBack) {
     const FormatCase& c = GetParam();
     WriteHostFile(Host("in.txt"), c.disk);
+    EXPECT_EQ(CheckLoadFile("D:\\IN.TXT"), 0);
     ASSERT_EQ(LoadFile("D:\\IN.TXT"), 0);
     EXPECT_STORE_WHOLE();
     EXPECT_EQ(bufferedLine, 0);
     EXPECT_EQ(DocumentLines(), c.lines);
+    EXPECT_EQ(fLongLinesSplit, c.split ? TRUE : FALSE);
     ASSERT_TRUE(SaveFile("D:\\OUT.TXT"));
     EXPECT_EQ(ReadHostFile(Host("OUT.TXT")), c.saved);
     DiscardDocument();
@@ -109,9 +126,21 @@ TEST_F(TextFileTest, SizeAndLineLimits) {
         {"NUL first", std::string("\0abc\r\n", 6), 6, -1},
         {"NUL on the last line", lines4096.substr(0, 3000) + std::string("x\0", 2), 6, -1},
         {"binary", AllBytes(), 6, -1},
+        // Data after the Ctrl-Z that ends the data: a save would drop it.
+        {"data after Ctrl-Z", "abc\x1A" "def\r\nline2\r\n", 7, -1},
+        {"Ctrl-Z first", "\x1A" "abc\r\n", 7, -1},
+        {"line end after Ctrl-Z", Repeat('b', 253) + "\x1A\r\n", 7, -1},
+        {"NUL after Ctrl-Z", std::string("a\r\n\x1A\0\0", 6), 7, -1},
+        {"Ctrl-Z, a byte, Ctrl-Z", "a\r\n\x1A\x1A" "b\x1A", 7, -1},
+        {"NUL, then data after Ctrl-Z", std::string("a\0\x1A" "b", 4), 6, -1},
     };
     for (const Case& c : cases) {
         WriteHostFile(Host("big.txt"), c.disk);
+        // The check answers the same and leaves the document as it is.
+        MakeDocument({"kept", "as it is"});
+        EXPECT_EQ(CheckLoadFile("D:\\BIG.TXT"), c.rc) << c.what;
+        EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"kept", "as it is"})) << c.what;
+        DiscardDocument();
         EXPECT_EQ(LoadFile("D:\\BIG.TXT"), c.rc) << c.what;
         EXPECT_EQ(lastLine, c.lastLine) << c.what;
         if (c.rc == 0) {
@@ -128,10 +157,36 @@ TEST_F(TextFileTest, OpenFailures) {
     mkfifo(Host("pipe").c_str(), 0644);
     for (const char* name : {"D:\\MISSING.TXT", "D:\\NODIR\\A.TXT", "D:\\FOLDER", "D:\\PIPE",
                              "Q:\\A.TXT", ""}) {
+        EXPECT_EQ(CheckLoadFile(name), 1) << name;
         EXPECT_EQ(LoadFile(name), 1) << name;
         EXPECT_EQ(lastLine, -1) << name;
     }
+    EXPECT_EQ(CheckLoadFile(nullptr), 1);
     EXPECT_EQ(LoadFile(nullptr), 1);
+}
+
+// The notice of split lines belongs to the document loaded: each load
+// sets it anew, and it goes with the document.
+TEST_F(TextFileTest, SplitLinesNoticeIsTheLastLoadsOwn) {
+    WriteHostFile(Host("long.txt"), Repeat('l', 300) + "\r\n");
+    WriteHostFile(Host("short.txt"), "short\r\n");
+    WriteHostFile(Host("bad.txt"), "a\x1A" "b");
+    struct Step { const char* name; SHORT rc; BOOL split; };
+    const Step steps[] = {
+        {"D:\\LONG.TXT", 0, TRUE}, {"D:\\SHORT.TXT", 0, FALSE}, {"D:\\LONG.TXT", 0, TRUE},
+        {"D:\\BAD.TXT", 7, FALSE}, {"D:\\LONG.TXT", 0, TRUE}, {"D:\\MISSING.TXT", 1, FALSE},
+    };
+    for (const Step& step : steps) {
+        if (lastLine >= 0) DiscardDocument();
+        EXPECT_EQ(LoadFile(step.name), step.rc) << step.name;
+        EXPECT_EQ(fLongLinesSplit, step.split) << step.name;
+    }
+    ASSERT_EQ(LoadFile("D:\\LONG.TXT"), 0);
+    // A check of another file is no load.
+    EXPECT_EQ(CheckLoadFile("D:\\SHORT.TXT"), 0);
+    EXPECT_TRUE(fLongLinesSplit);
+    DiscardDocument();
+    EXPECT_FALSE(fLongLinesSplit);
 }
 
 TEST_F(TextFileTest, HeapExhaustionDuringLoad) {
@@ -150,8 +205,9 @@ TEST_F(TextFileTest, HeapExhaustionDuringLoad) {
 TEST_F(TextFileTest, ErrorTexts) {
     const char* texts[] = {"no error", "file open failure", "file too large",
                            "maximum lines exceeded", "heap memory allocation failed",
-                           "unidentified error", "file contains NUL bytes", "unidentified error"};
-    for (SHORT code = 0; code < 8; ++code) EXPECT_STREQ(ErrorText(code), texts[code]) << code;
+                           "unidentified error", "file contains NUL bytes",
+                           "data after the end-of-file mark (Ctrl-Z)", "unidentified error"};
+    for (SHORT code = 0; code < 9; ++code) EXPECT_STREQ(ErrorText(code), texts[code]) << code;
     EXPECT_STREQ(ErrorText(-1), "unidentified error");
 }
 
