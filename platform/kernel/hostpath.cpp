@@ -49,6 +49,19 @@ std::string FindHostEntry(const std::string& dir, const std::string& name) {
     return best;
 }
 
+// A host file whose own name holds backslashes (back\slash.txt, made by
+// another program) is named by exactly its bytes: the rest of the path,
+// when it separates by backslashes only, is tried as one name first.
+bool HostFileSpelledWhole(const std::string& dir, std::string_view rest, std::string* host) {
+    if (rest.find('/') != std::string_view::npos || IsSeparator(rest.back())) return false;
+    std::string whole;
+    Cp850ToUtf8(rest, &whole);
+    struct stat st;
+    if (lstat(JoinHost(dir, whole).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    *host = std::move(whole);
+    return true;
+}
+
 bool IsDirectory(const std::string& host) {
     struct stat st;
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -122,11 +135,15 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out) {
     if (leaf == Leaf::Pattern && (rest.empty() || IsSeparator(rest.back()))) return ERROR_FILE_NOT_FOUND;
 
     std::vector<std::string> names;
+    std::vector<size_t> starts;   // where each name begins in rest
     size_t pos = 0;
     while (pos < rest.size()) {
         size_t end = pos;
         while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        if (end > pos) names.emplace_back(rest.substr(pos, end - pos));
+        if (end > pos) {
+            names.emplace_back(rest.substr(pos, end - pos));
+            starts.push_back(pos);
+        }
         pos = end + 1;
     }
 
@@ -146,6 +163,13 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out) {
             continue;
         }
         std::string dir = HostPathOf(drive, result.components);
+        if (leaf != Leaf::Pattern && !last) {
+            std::string whole;
+            if (HostFileSpelledWhole(dir, rest.substr(starts[i]), &whole)) {
+                result.components.push_back(whole);
+                break;
+            }
+        }
         std::string host = FindHostEntry(dir, name);
         if (host.empty()) {
             if (!IsDirectory(dir)) return ERROR_PATH_NOT_FOUND;
