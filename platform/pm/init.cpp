@@ -56,8 +56,7 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     InitialHostSize(&cx, &cy);
     std::string error;
     if (!host::Open(cx, cy, &error)) {
-        std::fprintf(stderr, "velmar: cannot open the display: %s\n",
-                     error.empty() ? "no reason given" : error.c_str());
+        std::fprintf(stderr, "velmar: %s\n", error.empty() ? "cannot open the display" : error.c_str());
         return NULLHANDLE;
     }
     // From now on a signal that asks the program to end is only noted, and
