@@ -314,6 +314,15 @@ SHORT WriteBeside(const char* target, const struct stat* old, const char* data, 
     return SyncFolderOf(target) ? WRITE_DONE : WRITE_UNSYNCED;
 }
 
+// A process with no file handle left still saves: the kernel's spare is
+// given up for the save and taken back after it.
+struct SpareHandleForSave {
+    const BOOL used = DosUseSpareHandle();
+    ~SpareHandleForSave() {
+        if (used) DosKeepSpareHandle();
+    }
+};
+
 }  // namespace
 
 void FailWritesAfter(long long bytes) { failAfter = bytes < 0 ? -1 : bytes; }
@@ -330,6 +339,7 @@ void ClearSaveHooks() {
 }
 
 SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
+    SpareHandleForSave spare;
     char target[kPathSize];
     if (!FollowLinks(hostPath, target, sizeof target)) return WRITE_FAILED;
     struct stat st;
@@ -345,6 +355,7 @@ SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool must
 }
 
 SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written) {
+    SpareHandleForSave spare;
     struct stat st;
     if (lstat(hostPath, &st) == 0) return WRITE_TAKEN;
     if (errno != ENOENT) return WRITE_FAILED;

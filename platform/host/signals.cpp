@@ -1,15 +1,19 @@
-// Self-pipe for the signals that end the program.
+// A wake-up descriptor for the signals that end the program: one eventfd,
+// not a pipe's two ends, so that a process allowed few descriptors keeps
+// one for saving.
 #include "signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <cstdint>
 
 #include <initializer_list>
 
 namespace {
 
-int pipeFds[2] = {-1, -1};
+int wakeFd = -1;
 volatile sig_atomic_t pending = 0;
 volatile sig_atomic_t taken = 0;
 
@@ -18,9 +22,9 @@ void OnSignal(int sig) {
     // means the user wants out now.
     if (pending) _exit(128 + sig);
     pending = sig;
-    if (pipeFds[1] >= 0) {
-        char b = 1;
-        (void)!write(pipeFds[1], &b, 1);
+    if (wakeFd >= 0) {
+        const uint64_t one = 1;
+        (void)!write(wakeFd, &one, sizeof one);
     }
 }
 
@@ -29,10 +33,8 @@ void OnSignal(int sig) {
 namespace hostsignals {
 
 void Watch() {
-    if (pipeFds[0] >= 0) return;
-    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipeFds[0] = pipeFds[1] = -1;
-    }
+    if (wakeFd >= 0) return;
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
@@ -40,15 +42,14 @@ void Watch() {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
 }
 
-int Fd() { return pipeFds[0]; }
+int Fd() { return wakeFd; }
 
 bool Waiting() { return pending && !taken; }
 
 int Take() {
-    if (pipeFds[0] >= 0) {
-        char buf[16];
-        while (read(pipeFds[0], buf, sizeof buf) > 0) {
-        }
+    if (wakeFd >= 0) {
+        uint64_t count;
+        (void)!read(wakeFd, &count, sizeof count);   // one read empties the counter
     }
     if (!pending || taken) return 0;
     taken = 1;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace kernel {
@@ -36,7 +37,13 @@ std::string FindHostEntry(const std::string& dir, const std::string& name) {
     UpperInPlace(&wanted);
     std::string best;
     DIR* d = opendir(dir.c_str());
-    if (!d) return best;
+    // Out of handles, a save's name is still resolved, with the spare one.
+    const BOOL spared = !d && errno == EMFILE && DosUseSpareHandle();
+    if (spared) d = opendir(dir.c_str());
+    if (!d) {
+        if (spared) DosKeepSpareHandle();
+        return best;
+    }
     while (dirent* e = readdir(d)) {
         std::string_view host = e->d_name;
         if (host == "." || host == "..") continue;
@@ -46,6 +53,7 @@ std::string FindHostEntry(const std::string& dir, const std::string& name) {
         if (converted == wanted && (best.empty() || host < best)) best = host;
     }
     closedir(d);
+    if (spared) DosKeepSpareHandle();
     return best;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/signals.h"
+#include "pm_kernel.h"
 #include "window_table.h"
 
 namespace {
@@ -54,6 +55,9 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     if (s.initialized) return kHab;
     LONG cx, cy;
     InitialHostSize(&cx, &cy);
+    // Taken before the display's connection and the signals' descriptor,
+    // which could otherwise use up a small allowance of handles.
+    DosKeepSpareHandle();
     std::string error;
     if (!host::Open(cx, cy, &error)) {
         std::fprintf(stderr, "velmar: %s\n", error.empty() ? "cannot open the display" : error.c_str());
