@@ -59,8 +59,9 @@ SHORT SaveToHost(const char* host, bool mustBeNew) {
         AsRenamed(host, &written);
         strcpy(copy, host);
         RememberDocumentFile(copy, written);
-    } else if (result == WRITE_DAMAGED && documentFile.hostPath[0] && SameFile(written)) {
-        // Our own write, even a broken one, is no change by another program.
+    } else if (documentFile.hostPath[0] && written.st_ino != 0 && SameFile(written)) {
+        // Our own write over the file, put back or broken, is no change by
+        // another program.
         strcpy(copy, documentFile.hostPath);
         RememberDocumentFile(copy, written);
     }

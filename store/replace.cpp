@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 constexpr size_t kPathSize = 4096;
 
-// ReplaceFile's answer when the file is to be written in place instead.
+// WriteBeside's answer when the file is to be written in place instead.
 constexpr SHORT kInPlace = -1;
 
 long long failAfter = -1;   // FailWritesAfter
@@ -178,7 +178,7 @@ SHORT WriteInPlace(const char* target, const char* data, size_t size, struct sta
     const bool kept = Step(SaveStep::WriteBack) && WriteAll(fd, old.data(), std::min(done, old.size()), &restored) &&
                       ftruncate(fd, static_cast<off_t>(old.size())) == 0;
     if (kept) fsync(fd);
-    else fstat(fd, written);
+    if (fstat(fd, written) != 0) *written = {};
     close(fd);
     errno = error;
     return kept ? WRITE_FAILED : WRITE_DAMAGED;
@@ -287,7 +287,7 @@ bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
 }
 
 // Beside the target; kInPlace when no temporary file could be made there or
-// it could not be made the same as the old file (nothing was written).
+// it could not be made the same as the old file (the target is untouched).
 SHORT WriteBeside(const char* target, const struct stat* old, const char* data, size_t size, bool mustBeNew,
                   struct stat* written) {
     char temporary[kPathSize];
@@ -299,7 +299,8 @@ SHORT WriteBeside(const char* target, const struct stat* old, const char* data, 
     int fd = mkstemp(temporary);
     if (fd < 0) return kInPlace;
     bool same = true;
-    bool ok = FillNewFile(fd, target, old, data, size, &same) && fstat(fd, written) == 0;
+    struct stat st;
+    bool ok = FillNewFile(fd, target, old, data, size, &same) && fstat(fd, &st) == 0;
     ok = (close(fd) == 0) && ok;
     // The rename is atomic: the name holds the old file or the new one, each whole.
     ok = ok && MoveIntoPlace(temporary, target, mustBeNew);
@@ -311,6 +312,7 @@ SHORT WriteBeside(const char* target, const struct stat* old, const char* data, 
         return mustBeNew && error == EEXIST ? WRITE_TAKEN : WRITE_FAILED;
     }
     // The new file is in place: the save is done, durable or not.
+    *written = st;
     return SyncFolderOf(target) ? WRITE_DONE : WRITE_UNSYNCED;
 }
 

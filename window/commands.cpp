@@ -36,31 +36,6 @@ static void NewFile(HWND hwnd) {
     ResetView();
 }
 
-static BOOL AskToReplace(HWND hwndOwner, PCSZ pszQuestion) {
-    return WinMessageBox(HWND_DESKTOP, hwndOwner, pszQuestion, szAppName, 0, MB_EDITOR_QUESTION) == MBID_YES;
-}
-
-SHORT SaveDocument(HWND hwndOwner, PCSZ pszName) {
-    switch (pszName ? CheckSaveTarget(pszName) : CheckDocumentTarget()) {
-    case TARGET_OTHER:
-        if (!AskToReplace(hwndOwner, "File Exists; Replace?")) return SAVE_DECLINED;
-        break;
-    case TARGET_CHANGED:
-        if (!AskToReplace(hwndOwner, "File Changed on Disk; Replace?")) return SAVE_DECLINED;
-        break;
-    }
-    if (!(pszName ? SaveFile(pszName) : SaveDocumentFile())) {
-        WinMessageBox(HWND_DESKTOP, hwndOwner, "Error -- Cannot Save File", szAppName, 0, MB_EDITOR_INFO);
-        return SAVE_FAILED;
-    }
-    fDirty = FALSE;
-    // The work is saved all the same; the user learns now, not at the next start.
-    if (documentFile.size > static_cast<unsigned long long>(MAXFILESIZE))
-        WinMessageBox(HWND_DESKTOP, hwndOwner, "Warning -- File Exceeds 50,000 Bytes", szAppName, 0,
-                      MB_EDITOR_INFO);
-    return SAVE_DONE;
-}
-
 static void SaveFileCommand(HWND hwnd) {
     if (szFileName[0] == '\0') {
         OpenDialog(hwnd, SAVEASPROC, IDD_SAVEAS);

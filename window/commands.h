@@ -1,4 +1,4 @@
-// Commands from the menu and the accelerator keys, and saving (commands.cpp).
+// Commands from the menu and the accelerator keys (commands.cpp), and saving (save.cpp).
 #pragma once
 
 #include "pm.h"
@@ -6,8 +6,10 @@
 MRESULT OnCommand(HWND hwnd, MPARAM mp1);
 // Writes the document to pszName, or to its own file when null. Asks first
 // (owner hwndOwner) before writing over another file or over changes another
-// program made to the document's file; shows the failure, or the warning
-// when the file grew too large to be opened again. Clears fDirty when saved.
+// program made to the document's file, and asks again when a file comes
+// under a free name meanwhile; shows the failure, the damage and where the
+// work went, or the warning when the file grew too large to be opened
+// again. Clears fDirty when saved.
 constexpr SHORT SAVE_DONE = 0;
 constexpr SHORT SAVE_DECLINED = 1;   // the user answered No: nothing was written
 constexpr SHORT SAVE_FAILED = 2;

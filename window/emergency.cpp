@@ -1,7 +1,9 @@
 // The end of the session (WM_SAVEAPPLICATION): a signal, or the display gone.
 // Nothing can be asked any more, so a modified document is kept as an
 // emergency copy, named on standard error, and the program ends at once.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "store/store.h"
 #include "window/document.h"
@@ -15,6 +17,9 @@ MRESULT OnSaveApplication(MPARAM mp1) {
         CHAR szSaved[CCHMAXHOSTPATH];
         if (SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved))
             fprintf(stderr, "velmar: the unsaved changes were saved in %s\n", szSaved);
+        else if (szSaved[0])
+            fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere (%s: %s)\n", szSaved,
+                    strerror(errno));
         else
             fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere\n");
     }

@@ -18,10 +18,11 @@ protected:
     // has the focus and is drawn; the window's id, or "" when none came or
     // it was never drawn.
     std::string StartEditor(const std::vector<std::string>& args, const std::string& log = "velmar.log") {
-        std::vector<std::string> argv = {VELMAR_BINARY};
+        std::vector<std::string> argv = launcher;
+        argv.push_back(VELMAR_BINARY);
         argv.insert(argv.end(), args.begin(), args.end());
         const Screen::Pixels empty = Snapshot();
-        editor = Start(argv, {}, dir + "/" + log, dir);
+        editor = Start(argv, environment, dir + "/" + log, startIn.empty() ? dir : startIn);
         const std::string window = FindWindow(editor);
         if (window.empty()) return "";
         Xdo("windowfocus --sync " + window);
@@ -42,6 +43,11 @@ protected:
     static void ShotFor(const char* variable) {
         if (const char* shot = getenv(variable)) Shell(std::string("import -window root ") + shot);
     }
+
+    // How a test may start it otherwise: under a program that runs it
+    // (prlimit, setpriv), with variables set ("NAME=value"), in another folder.
+    std::vector<std::string> launcher, environment;
+    std::string startIn;
 
     TempDir folder;
     const std::string dir = folder.path().string();
