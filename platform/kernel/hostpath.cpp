@@ -24,25 +24,24 @@ bool HasControlByte(std::string_view name) {
     return false;
 }
 
-// The host entry in dir that the platform name (code page 850) stands for:
-// the entry of exactly that name, else the first in byte order that matches
-// ignoring case. Empty when there is none.
-std::string FindHostEntry(const std::string& dir, const std::string& name) {
-    std::string exact;
-    Cp850ToUtf8(name, &exact);
-    struct stat st;
-    if (lstat(JoinHost(dir, exact).c_str(), &st) == 0) return exact;
+// The entries of dir that match the platform name ignoring case: whether
+// one is spelt exactly `exact`, and the first in byte order.
+struct Matches {
+    bool exact = false;
+    std::string first;
+};
 
+Matches ListMatches(const std::string& dir, const std::string& name, const std::string& exact) {
+    Matches found;
     std::string wanted = name;
     UpperInPlace(&wanted);
-    std::string best;
     DIR* d = opendir(dir.c_str());
     // Out of handles, a save's name is still resolved, with the spare one.
     const BOOL spared = !d && errno == EMFILE && DosUseSpareHandle();
     if (spared) d = opendir(dir.c_str());
     if (!d) {
         if (spared) DosKeepSpareHandle();
-        return best;
+        return found;
     }
     while (dirent* e = readdir(d)) {
         std::string_view host = e->d_name;
@@ -50,11 +49,30 @@ std::string FindHostEntry(const std::string& dir, const std::string& name) {
         std::string converted;
         if (!Utf8ToCp850(host, &converted)) continue;
         UpperInPlace(&converted);
-        if (converted == wanted && (best.empty() || host < best)) best = host;
+        if (converted != wanted) continue;
+        if (host == exact) found.exact = true;
+        if (found.first.empty() || host < found.first) found.first = host;
     }
     closedir(d);
     if (spared) DosKeepSpareHandle();
-    return best;
+    return found;
+}
+
+// The host entry in dir that the platform name (code page 850) stands for:
+// the entry of exactly that name, else the first in byte order that matches
+// ignoring case. Empty when there is none. A volume that answers a name in
+// any case (FAT, exFAT) lists the spelling it keeps: for the last name of a
+// path that one is taken, so that a save keeps the file's own name.
+std::string FindHostEntry(const std::string& dir, const std::string& name, bool last) {
+    std::string exact;
+    Cp850ToUtf8(name, &exact);
+    struct stat st;
+    if (lstat(JoinHost(dir, exact).c_str(), &st) == 0) {
+        if (!last) return exact;
+        const Matches kept = ListMatches(dir, name, exact);
+        return kept.exact || kept.first.empty() ? exact : kept.first;
+    }
+    return ListMatches(dir, name, exact).first;
 }
 
 // A host file whose own name holds backslashes (back\slash.txt, made by
@@ -178,7 +196,7 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out) {
                 break;
             }
         }
-        std::string host = FindHostEntry(dir, name);
+        std::string host = FindHostEntry(dir, name, last);
         if (host.empty()) {
             if (!IsDirectory(dir)) return ERROR_PATH_NOT_FOUND;
             if (!last) return ERROR_PATH_NOT_FOUND;
