@@ -60,7 +60,8 @@ protected:
         const std::string image = dir + "/volume.img";
         stick = dir + "/stick";
         fs::create_directory(stick);
-        fs::resize_file((std::ofstream(image).flush(), image), 8 << 20);
+        std::ofstream(image).flush();
+        fs::resize_file(image, 8 << 20);
         int status = 0;
         if (exfat) {
             Shell("mkfs.exfat " + image + " >/dev/null 2>&1", &status);
