@@ -18,10 +18,22 @@ bool SameFile(const struct stat& st) {
     return st.st_dev == documentFile.device && st.st_ino == documentFile.inode;
 }
 
+long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+// The change time too: a program can put the size and the modification
+// time back (cp -p, rsync -t, touch -d), never the change time.
 bool Unchanged(const struct stat& st) {
-    const long long modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
     return SameFile(st) && static_cast<unsigned long long>(st.st_size) == documentFile.size &&
-           modified == documentFile.modified;
+           Nanoseconds(st.st_mtim) == documentFile.modified && Nanoseconds(st.st_ctim) == documentFile.changed;
+}
+
+// A rename sets the change time of the file it moves: the saved file is
+// known by what it is under its name afterwards, when it is still ours.
+void AsRenamed(const char* host, struct stat* written) {
+    struct stat now;
+    if (stat(host, &now) == 0 && now.st_dev == written->st_dev && now.st_ino == written->st_ino &&
+        now.st_size == written->st_size && Nanoseconds(now.st_mtim) == Nanoseconds(written->st_mtim))
+        written->st_ctim = now.st_ctim;
 }
 
 // What the host path would write over; isOwn when it is the document's name.
@@ -44,6 +56,7 @@ SHORT SaveToHost(const char* host, bool mustBeNew) {
     // host may be documentFile's own path.
     char copy[CCHMAXHOSTPATH];
     if (result == WRITE_DONE || result == WRITE_UNSYNCED) {
+        AsRenamed(host, &written);
         strcpy(copy, host);
         RememberDocumentFile(copy, written);
     } else if (documentFile.hostPath[0] && written.st_ino != 0 && SameFile(written)) {
@@ -67,7 +80,8 @@ void RememberDocumentFile(const char* hostPath, const struct stat& st) {
     documentFile.device = st.st_dev;
     documentFile.inode = st.st_ino;
     documentFile.size = static_cast<unsigned long long>(st.st_size);
-    documentFile.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    documentFile.modified = Nanoseconds(st.st_mtim);
+    documentFile.changed = Nanoseconds(st.st_ctim);
 }
 
 SHORT CheckSaveTarget(const CHAR* name) {

@@ -84,6 +84,19 @@ bool FollowLinks(const char* path, char* target, size_t size) {
     return false;   // a loop of links
 }
 
+// What a volume answers when it cannot hold what was asked of it: a mode,
+// an owner, a group, or a second name (FAT and exFAT, directly or through
+// FUSE).
+bool CannotHoldAttributes(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Makes the file size bytes long. A file already that long is left alone:
+// FAT through FUSE refuses a truncation that does not shorten.
+bool SetLength(int fd, size_t size) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) == size) return true;
+    return ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
 unsigned CurrentUmask() {
     mode_t mask = umask(0);
     umask(mask);
@@ -149,37 +162,65 @@ bool SyncFolderOf(const char* path) {
     return ok;
 }
 
+// The old bytes, read through a descriptor of their own: FAT through FUSE
+// writes to the wrong place on a descriptor that has been read from.
+bool ReadOldBytes(const char* target, struct stat* st, std::vector<char>* old) {
+    const int fd = open(target, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = fstat(fd, st) == 0 && S_ISREG(st->st_mode) && ReadAll(fd, old, static_cast<size_t>(st->st_size));
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return ok;
+}
+
+// The file opened for writing, if it is still the one whose bytes were read; else -1.
+int OpenSameFile(const char* target, const struct stat& read) {
+    const int fd = open(target, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_dev == read.st_dev && st.st_ino == read.st_ino) return fd;
+    close(fd);
+    errno = ESTALE;
+    return -1;
+}
+
 // Over the old contents: the old bytes are read first and, after any
 // failure, written back over as much as was changed, within room that was
-// the file's all along.
+// the file's all along. Each pass writes from the start up, on a descriptor
+// of its own.
 SHORT WriteInPlace(const char* target, const char* data, size_t size, struct stat* written) {
-    int fd = open(target, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return WRITE_FAILED;
     struct stat st;
     std::vector<char> old;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(fd, &old, static_cast<size_t>(st.st_size)) ||
-        !ReserveRoom(fd, size)) {
+    if (!ReadOldBytes(target, &st, &old)) return WRITE_FAILED;
+    int fd = OpenSameFile(target, st);
+    if (fd < 0) return WRITE_FAILED;
+    if (!ReserveRoom(fd, size)) {
         const int error = errno;
         close(fd);
         errno = error;
         return WRITE_FAILED;
     }
     size_t done = 0;
-    if (WriteAll(fd, data, size, &done) && ftruncate(fd, static_cast<off_t>(size)) == 0 && fsync(fd) == 0 &&
-        fstat(fd, written) == 0) {
+    if (WriteAll(fd, data, size, &done) && SetLength(fd, size) && fsync(fd) == 0 && fstat(fd, written) == 0) {
         // Synced, the new contents are the file's, whatever close says.
         close(fd);
         return WRITE_DONE;
     }
     const int error = errno;
+    if (fstat(fd, written) != 0) *written = {};
+    close(fd);
     // Bytes past what was written are still the old ones: a write limit
     // that stopped the new contents does not stop putting the old back.
     size_t restored = 0;
-    const bool kept = Step(SaveStep::WriteBack) && WriteAll(fd, old.data(), std::min(done, old.size()), &restored) &&
-                      ftruncate(fd, static_cast<off_t>(old.size())) == 0;
+    fd = Step(SaveStep::WriteBack) ? OpenSameFile(target, st) : -1;
+    const bool kept = fd >= 0 && WriteAll(fd, old.data(), std::min(done, old.size()), &restored) &&
+                      SetLength(fd, old.size());
     if (kept) fsync(fd);
-    if (fstat(fd, written) != 0) *written = {};
-    close(fd);
+    if (fd >= 0) {
+        fstat(fd, written);
+        close(fd);
+    }
     errno = error;
     return kept ? WRITE_FAILED : WRITE_DAMAGED;
 }
@@ -266,7 +307,13 @@ bool FillNewFile(int fd, const char* target, const struct stat* old, const char*
     if (!*same) return false;
     // The new file takes the old one's permissions, or the usual ones for a new file.
     const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (fchmod(fd, mode) != 0) return false;
+    if (!Step(SaveStep::Mode) || fchmod(fd, mode) != 0) {
+        // A volume that cannot hold modes (FAT, exFAT) refuses: a new file
+        // has the volume's, an old one keeps its own when written in place.
+        if (!CannotHoldAttributes(errno)) return false;
+        *same = !old;
+        if (old) return false;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0) return false;
     *same = !old || (st.st_uid == old->st_uid && st.st_gid == old->st_gid && (st.st_mode & 07777) == mode);
@@ -278,12 +325,25 @@ bool FillNewFile(int fd, const char* target, const struct stat* old, const char*
 bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
     if (!Step(SaveStep::Rename)) return false;
     if (!mustBeNew) return rename(temporary, target) == 0;
-    if (renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
+    if (Step(SaveStep::NoReplace) && renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: a second name cannot replace anything either.
-    if (link(temporary, target) != 0) return false;
-    unlink(temporary);
-    return true;
+    if (Step(SaveStep::SecondName) && link(temporary, target) == 0) {
+        unlink(temporary);
+        return true;
+    }
+    if (!CannotHoldAttributes(errno)) return false;
+    // Nor links (FAT through FUSE): the name is claimed by an empty file of
+    // ours, so that nothing that appears meanwhile is replaced.
+    const int claim = open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (claim < 0) return false;
+    close(claim);
+    if (rename(temporary, target) == 0) return true;
+    const int error = errno;
+    unlink(target);
+    errno = error;
+    return false;
 }
 
 // Beside the target; kInPlace when no temporary file could be made there or
@@ -316,6 +376,15 @@ SHORT WriteBeside(const char* target, const struct stat* old, const char* data, 
     return SyncFolderOf(target) ? WRITE_DONE : WRITE_UNSYNCED;
 }
 
+// A process with no file handle left still saves: the kernel's spare is
+// given up for the save and taken back after it.
+struct SpareHandleForSave {
+    const BOOL used = DosUseSpareHandle();
+    ~SpareHandleForSave() {
+        if (used) DosKeepSpareHandle();
+    }
+};
+
 }  // namespace
 
 void FailWritesAfter(long long bytes) { failAfter = bytes < 0 ? -1 : bytes; }
@@ -332,6 +401,7 @@ void ClearSaveHooks() {
 }
 
 SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
+    SpareHandleForSave spare;
     char target[kPathSize];
     if (!FollowLinks(hostPath, target, sizeof target)) return WRITE_FAILED;
     struct stat st;
@@ -347,6 +417,7 @@ SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool must
 }
 
 SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written) {
+    SpareHandleForSave spare;
     struct stat st;
     if (lstat(hostPath, &st) == 0) return WRITE_TAKEN;
     if (errno != ENOENT) return WRITE_FAILED;

@@ -148,11 +148,13 @@ BOOL SaveEmergencyCopy(const CHAR* docName, CHAR* hostName, USHORT cbHostName);
 
 // The file the document was read from or last written to, by the host path
 // the kernel resolved for it, and what it was then: a file another program
-// has changed since is not written over without asking.
+// has changed since is not written over without asking, even one whose
+// size and modification time were put back.
 struct DocumentFile {
     char hostPath[CCHMAXHOSTPATH];   // empty: none (untitled, or no document)
     unsigned long long device, inode, size;
     long long modified;              // nanoseconds since the epoch
+    long long changed;               // the inode's change time, likewise
 };
 extern DocumentFile documentFile;
 

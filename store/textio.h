@@ -35,7 +35,8 @@ char* EncodeTextLine(char* out, const char* text);
 // temporary file beside the target, synced and renamed over it, then the
 // folder synced. The new file gets the old one's owner and group (each on
 // its own), then its mode and extended attributes (ACLs among them); a file
-// that cannot keep them, a file with several hard links, or one in a folder
+// that cannot keep them (a FAT or exFAT volume, which cannot hold modes or
+// owners, refuses to set them), a file with several hard links, or one in a folder
 // where no temporary file can be made, is written in place: the room is
 // reserved first and the old bytes are put back after any failure. With
 // mustBeNew an existing file is never replaced (WRITE_TAKEN). A WRITE_*
@@ -44,7 +45,10 @@ char* EncodeTextLine(char* out, const char* text);
 SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written);
 // Writes size bytes as a new file at hostPath, taking the name only once
 // they are all on disk: never over anything there, a symbolic link or a
-// name that appears meanwhile included (WRITE_TAKEN).
+// name that appears meanwhile included (WRITE_TAKEN). On a volume that can
+// neither rename without replacing nor link (FAT through FUSE), the name is
+// claimed by an empty file first, which the finished one then replaces. A
+// new file's mode is the volume's own where it cannot hold one.
 SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written);
 
 // Test hooks: the write that would take the total written past this many
@@ -58,6 +62,9 @@ enum class SaveStep {
     Rename,       // putting it in place
     FolderSync,   // syncing the folder after the rename
     WriteBack,    // putting the old bytes back after an in-place write failed
+    Mode,         // setting the new file's mode
+    NoReplace,    // renaming it without replacing anything (renameat2)
+    SecondName,   // else giving it its name as a second link
     Count
 };
 // Makes the step fail with error from now on (0: let it run again).

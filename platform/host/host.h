@@ -54,7 +54,8 @@ struct Event {
 };
 
 // Opens the host window with a drawable area of cx by cy desktop pixels.
-// On failure returns false and says why in *error (for standard error).
+// On failure returns false and says why in *error, a whole sentence for
+// standard error ("cannot open the display: :3").
 bool Open(LONG cx, LONG cy, std::string* error);
 void Close();
 bool IsOpen();

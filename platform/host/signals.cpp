@@ -1,11 +1,14 @@
-// Self-pipe for the signals that end the program.
+// A wake-up descriptor for the signals that end the program: one eventfd,
+// not a pipe's two ends, so that a process allowed few descriptors keeps
+// one for saving.
 #include "signals.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <initializer_list>
 
 namespace {
@@ -15,16 +18,16 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // program regardless: enough for a copy of the largest document.
 constexpr unsigned kLastSeconds = 3;
 
-int pipeFds[2] = {-1, -1};
+int wakeFd = -1;
 volatile sig_atomic_t pending = 0;
 volatile sig_atomic_t taken = 0;
 volatile sig_atomic_t kept = 0;
 volatile sig_atomic_t deadline = 0;
 
 void Wake() {
-    if (pipeFds[1] >= 0) {
-        char b = 1;
-        (void)!write(pipeFds[1], &b, 1);
+    if (wakeFd >= 0) {
+        const uint64_t one = 1;
+        (void)!write(wakeFd, &one, sizeof one);
     }
 }
 
@@ -51,10 +54,8 @@ void OnSignal(int sig) {
 namespace hostsignals {
 
 void Watch() {
-    if (pipeFds[0] >= 0) return;
-    if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipeFds[0] = pipeFds[1] = -1;
-    }
+    if (wakeFd >= 0) return;
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // No ending signal interrupts the handler of another, so the record is
     // made once.
     struct sigaction sa {};
@@ -68,17 +69,16 @@ void Watch() {
     for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
 }
 
-int Fd() { return pipeFds[0]; }
+int Fd() { return wakeFd; }
 
 bool Waiting() { return pending && !taken; }
 
 bool Ending() { return pending != 0; }
 
 int Take() {
-    if (pipeFds[0] >= 0) {
-        char buf[16];
-        while (read(pipeFds[0], buf, sizeof buf) > 0) {
-        }
+    if (wakeFd >= 0) {
+        uint64_t count;
+        (void)!read(wakeFd, &count, sizeof count);   // one read empties the counter
     }
     if (!pending || taken) return 0;
     taken = 1;

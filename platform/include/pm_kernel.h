@@ -144,7 +144,9 @@ USHORT DosQFileMode(PCSZ pszFileName, PUSHORT pusAttribute, ULONG ulReserved);
 // against the drive's current directory) to the absolute host path, UTF-8,
 // that fopen takes. Every directory on the way must exist; the last name is
 // taken as the existing entry it resolves to, or as given when there is none
-// (so a new file can be created). Errors: ERROR_INVALID_DRIVE,
+// (so a new file can be created). A host file whose own name holds
+// backslashes is named by spelling it exactly (back\slash.txt, when such a
+// file exists, is that file, not SLASH.TXT in BACK). Errors: ERROR_INVALID_DRIVE,
 // ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE (path or a name too long),
 // ERROR_FILE_NOT_FOUND (an empty path, or a name with a control character),
 // ERROR_BUFFER_OVERFLOW (cbHostPath too small). On error the buffer holds an
@@ -165,6 +167,16 @@ USHORT DosHostArgToCp(PCSZ pszHostArg, PSZ pszBuf, USHORT cbBuf);
 // EFBIG) instead of ending the program. ERROR_INVALID_HANDLE when a closed
 // one could not be opened.
 USHORT DosHostPrepareProcess(void);
+
+// ---- File handles --------------------------------------------------------
+
+// One file handle is kept in reserve from the window system's start, so that
+// a process allowed few of them (ulimit -n) can still save the user's work.
+// DosKeepSpareHandle takes it (again); TRUE when it is held.
+BOOL DosKeepSpareHandle(void);
+// Gives the spare up when no other handle can be had: TRUE when that made
+// one free, to be taken back by DosKeepSpareHandle once it is done with.
+BOOL DosUseSpareHandle(void);
 
 // ---- Test hooks ----------------------------------------------------------
 

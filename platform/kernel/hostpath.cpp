@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace kernel {
@@ -23,30 +24,68 @@ bool HasControlByte(std::string_view name) {
     return false;
 }
 
-// The host entry in dir that the platform name (code page 850) stands for:
-// the entry of exactly that name, else the first in byte order that matches
-// ignoring case. Empty when there is none.
-std::string FindHostEntry(const std::string& dir, const std::string& name) {
-    std::string exact;
-    Cp850ToUtf8(name, &exact);
-    struct stat st;
-    if (lstat(JoinHost(dir, exact).c_str(), &st) == 0) return exact;
+// The entries of dir that match the platform name ignoring case: whether
+// one is spelt exactly `exact`, and the first in byte order.
+struct Matches {
+    bool exact = false;
+    std::string first;
+};
 
+Matches ListMatches(const std::string& dir, const std::string& name, const std::string& exact) {
+    Matches found;
     std::string wanted = name;
     UpperInPlace(&wanted);
-    std::string best;
     DIR* d = opendir(dir.c_str());
-    if (!d) return best;
+    // Out of handles, a save's name is still resolved, with the spare one.
+    const BOOL spared = !d && errno == EMFILE && DosUseSpareHandle();
+    if (spared) d = opendir(dir.c_str());
+    if (!d) {
+        if (spared) DosKeepSpareHandle();
+        return found;
+    }
     while (dirent* e = readdir(d)) {
         std::string_view host = e->d_name;
         if (host == "." || host == "..") continue;
         std::string converted;
         if (!Utf8ToCp850(host, &converted)) continue;
         UpperInPlace(&converted);
-        if (converted == wanted && (best.empty() || host < best)) best = host;
+        if (converted != wanted) continue;
+        if (host == exact) found.exact = true;
+        if (found.first.empty() || host < found.first) found.first = host;
     }
     closedir(d);
-    return best;
+    if (spared) DosKeepSpareHandle();
+    return found;
+}
+
+// The host entry in dir that the platform name (code page 850) stands for:
+// the entry of exactly that name, else the first in byte order that matches
+// ignoring case. Empty when there is none. A volume that answers a name in
+// any case (FAT, exFAT) lists the spelling it keeps: for the last name of a
+// path that one is taken, so that a save keeps the file's own name.
+std::string FindHostEntry(const std::string& dir, const std::string& name, bool last) {
+    std::string exact;
+    Cp850ToUtf8(name, &exact);
+    struct stat st;
+    if (lstat(JoinHost(dir, exact).c_str(), &st) == 0) {
+        if (!last) return exact;
+        const Matches kept = ListMatches(dir, name, exact);
+        return kept.exact || kept.first.empty() ? exact : kept.first;
+    }
+    return ListMatches(dir, name, exact).first;
+}
+
+// A host file whose own name holds backslashes (back\slash.txt, made by
+// another program) is named by exactly its bytes: the rest of the path,
+// when it separates by backslashes only, is tried as one name first.
+bool HostFileSpelledWhole(const std::string& dir, std::string_view rest, std::string* host) {
+    if (rest.find('/') != std::string_view::npos || IsSeparator(rest.back())) return false;
+    std::string whole;
+    Cp850ToUtf8(rest, &whole);
+    struct stat st;
+    if (lstat(JoinHost(dir, whole).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    *host = std::move(whole);
+    return true;
 }
 
 bool IsDirectory(const std::string& host) {
@@ -122,11 +161,15 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out) {
     if (leaf == Leaf::Pattern && (rest.empty() || IsSeparator(rest.back()))) return ERROR_FILE_NOT_FOUND;
 
     std::vector<std::string> names;
+    std::vector<size_t> starts;   // where each name begins in rest
     size_t pos = 0;
     while (pos < rest.size()) {
         size_t end = pos;
         while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-        if (end > pos) names.emplace_back(rest.substr(pos, end - pos));
+        if (end > pos) {
+            names.emplace_back(rest.substr(pos, end - pos));
+            starts.push_back(pos);
+        }
         pos = end + 1;
     }
 
@@ -146,7 +189,14 @@ USHORT ResolvePath(PCSZ path, Leaf leaf, ResolvedPath* out) {
             continue;
         }
         std::string dir = HostPathOf(drive, result.components);
-        std::string host = FindHostEntry(dir, name);
+        if (leaf != Leaf::Pattern && !last) {
+            std::string whole;
+            if (HostFileSpelledWhole(dir, rest.substr(starts[i]), &whole)) {
+                result.components.push_back(whole);
+                break;
+            }
+        }
+        std::string host = FindHostEntry(dir, name, last);
         if (host.empty()) {
             if (!IsDirectory(dir)) return ERROR_PATH_NOT_FOUND;
             if (!last) return ERROR_PATH_NOT_FOUND;

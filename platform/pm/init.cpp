@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/signals.h"
+#include "pm_kernel.h"
 #include "window_table.h"
 
 namespace {
@@ -54,10 +55,12 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     if (s.initialized) return kHab;
     LONG cx, cy;
     InitialHostSize(&cx, &cy);
+    // Taken before the display's connection and the signals' descriptor,
+    // which could otherwise use up a small allowance of handles.
+    DosKeepSpareHandle();
     std::string error;
     if (!host::Open(cx, cy, &error)) {
-        std::fprintf(stderr, "velmar: cannot open the display: %s\n",
-                     error.empty() ? "no reason given" : error.c_str());
+        std::fprintf(stderr, "velmar: %s\n", error.empty() ? "cannot open the display" : error.c_str());
         return NULLHANDLE;
     }
     // From now on a signal that asks the program to end is only noted, and

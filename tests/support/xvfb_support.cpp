@@ -124,8 +124,11 @@ bool Screen::Map(const std::string& file) {
     rows_ = Field(map_, kHeight);
     stride_ = Field(map_, kBytesPerLine);
     width_ = Field(map_, kWidth);
-    // Only the 32-bit pixels of a depth 24 screen are read.
-    if (Field(map_, kBitsPerPixel) != 32 || stride_ < 4 * width_ || offset_ + rows_ * stride_ > size_) {
+    // Pixels of 8, 16 or 32 bits, as the screen's depth has them; 32 bits
+    // (depths 24 and 30) are read as they are, the others only compared.
+    const uint32_t bits = Field(map_, kBitsPerPixel);
+    pixelBytes_ = bits / 8;
+    if ((bits != 8 && bits != 16 && bits != 32) || stride_ < pixelBytes_ * width_ || offset_ + rows_ * stride_ > size_) {
         Unmap();
         return false;
     }
@@ -142,8 +145,18 @@ Screen::Pixels Screen::Snapshot() const {
     Pixels pixels;
     if (!map_) return pixels;
     pixels.resize(rows_ * width_);
-    for (size_t y = 0; y < rows_; ++y)
-        std::memcpy(&pixels[y * width_], map_ + offset_ + y * stride_, width_ * 4);
+    for (size_t y = 0; y < rows_; ++y) {
+        const unsigned char* row = map_ + offset_ + y * stride_;
+        if (pixelBytes_ == 4) {
+            std::memcpy(&pixels[y * width_], row, width_ * 4);
+            continue;
+        }
+        for (size_t x = 0; x < width_; ++x) {
+            uint32_t v = 0;
+            std::memcpy(&v, row + x * pixelBytes_, pixelBytes_);
+            pixels[y * width_ + x] = v;
+        }
+    }
     return pixels;
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     const unsigned char* map_ = nullptr;
     size_t size_ = 0;
-    size_t offset_ = 0, rows_ = 0, stride_ = 0, width_ = 0;
+    size_t offset_ = 0, rows_ = 0, stride_ = 0, width_ = 0, pixelBytes_ = 4;
 };
 
 class XvfbTest : public ::testing::Test {

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 enum Key : int {
     kAe02 = 11, kAe07 = 16, kAe09 = 18, kAe10 = 19, kAe11 = 20, kAe12 = 21,
     kQ = 24, kE = 26, kU = 30, kO = 32, kAd11 = 34, kCtrl = 37, kA = 38, kS = 39, kF = 41,
-    kAc10 = 47, kAc11 = 48, kTlde = 49, kShift = 50, kAlt = 64, kRalt = 108,
+    kAc10 = 47, kAc11 = 48, kTlde = 49, kShift = 50, kAlt = 64, kRalt = 108, kReturn = 36, kUp = 111,
 };
 
 // Keys held together: the last one is struck while the others are down.
@@ -51,7 +51,7 @@ const LayoutCase kLayouts[] = {
     {"compose", "us -option -option compose:ralt", {{kRalt}, {kAc11}, {kE}, {kRalt}, {kShift, kAc11}, {kU}}, "\x82\x81"},
 };
 
-class KeyboardLayout : public xtest::EditorTest, public ::testing::WithParamInterface<LayoutCase> {
+class KeyboardTest : public xtest::EditorTest {
 protected:
     void SetUp() override {
         xtest::EditorTest::SetUp();
@@ -104,6 +104,8 @@ protected:
 
     Display* x_ = nullptr;
 };
+
+class KeyboardLayout : public KeyboardTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(KeyboardLayout, KeysTypeTheirCharacters) {
     const LayoutCase& c = GetParam();
@@ -179,5 +181,38 @@ TEST_F(KeyboardCombos, FastTypingTypesEveryKeyOnce) {
     XSync(x_, False);
     SavedAs("fast.txt", typed);
 }
+
+// Layouts of other scripts, alone and before a Latin one: Ctrl and Alt
+// combinations take the key's Latin letter, so Ctrl+S saves and Alt+F opens
+// the File menu, while typing stays as it was: the A key's Cyrillic or Greek
+// letter, which the code page cannot hold, types nothing.
+class OtherScripts : public KeyboardTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OtherScripts, CtrlSSaves) {
+    Layout(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("script.txt"));
+    Strike({kA});
+    Strike({kAe02});
+    SavedAs("script.txt", "2");
+}
+
+TEST_P(OtherScripts, AltFOpensTheFileMenu) {
+    Layout(GetParam());
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("script.txt"));
+    Strike({kAlt, kF});
+    // In the open menu a plain key types its own script's letter: Exit is
+    // reached by the arrows, second from the bottom.
+    Strike({kUp});
+    Strike({kUp});
+    Strike({kReturn});
+    EXPECT_EQ(EditorExit(), 0) << "Alt+F, Up, Up, Enter did not end the editor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OtherScripts, ::testing::Values("ru", "gr", "ru,us"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name) if (c == ',') c = '_';
+                             return name;
+                         });
 
 }  // namespace

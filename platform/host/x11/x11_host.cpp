@@ -155,6 +155,30 @@ void Lose(const char* why) {
 
 }  // namespace x11
 
+namespace x11 {
+namespace {
+
+// The desktop is drawn in 24-bit colour and presented through the visual's
+// masks: a TrueColor visual of 15 bits or more shows it; a colormap of 256
+// entries, or grey levels, would show one colour or none.
+bool VisualSupported(Display* display, std::string* error) {
+    const int screen = DefaultScreen(display);
+    const Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (visual->c_class == TrueColor && depth >= 15) return true;
+    static constexpr const char* kClasses[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor",
+                                               "DirectColor"};
+    const int kind = visual->c_class;
+    const char* name = kind >= 0 && kind < 6 ? kClasses[kind] : "unknown";
+    if (error)
+        *error = "the display's visual is not supported: " + std::to_string(depth) + "-bit " + name +
+                 "; TrueColor of 15 bits or more is needed";
+    return false;
+}
+
+}  // namespace
+}  // namespace x11
+
 namespace host {
 
 using x11::S;
@@ -166,7 +190,11 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);
-        if (error) *error = name && *name ? name : "no DISPLAY is set";
+        if (error) *error = std::string("cannot open the display: ") + (name && *name ? name : "no DISPLAY is set");
+        return false;
+    }
+    if (!x11::VisualSupported(display, error)) {
+        XCloseDisplay(display);
         return false;
     }
     s.display = display;

@@ -69,12 +69,13 @@ char32_t UnicodeOf(KeySym sym) {
     return 0;
 }
 
-// The character a key stands for with Ctrl or Alt: the key's own symbol
-// (letters as typed with Shift or without), or 0.
+// The character a key stands for with Ctrl or Alt: the key's own symbol, a
+// Latin one on other scripts' layouts (letters as typed with Shift or
+// without), or 0.
 UCHAR ComboCharOf(XKeyEvent* e) {
     KeySym keypad = XLookupKeysym(e, 1);
     if (keypad >= XK_KP_0 && keypad <= XK_KP_9) return static_cast<UCHAR>('0' + (keypad - XK_KP_0));
-    KeySym sym = XLookupKeysym(e, 0);
+    KeySym sym = ComboKeySym(e);
     if (sym >= 'a' && sym <= 'z' && (e->state & ShiftMask)) return static_cast<UCHAR>(sym - 32);
     char32_t cp = UnicodeOf(sym);
     if (cp >= 0x20 && cp < 0x7F) return static_cast<UCHAR>(cp);

@@ -117,6 +117,11 @@ void OpenInputMethod();
 void CloseInputMethod();
 void KeyboardFocus(bool in);
 
+// x11_latin.cpp
+// The key's symbol for Ctrl and Alt combinations: Latin on every layout.
+KeySym ComboKeySym(XKeyEvent* e);
+
+// x11_input.cpp
 void Translate(XEvent* e);
 void Push(const host::Event& e);
 
