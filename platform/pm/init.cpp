@@ -100,6 +100,9 @@ BOOL WinTerminate(HAB hab) {
     ResetAll();
     s.initialized = false;
     host::Close();
+    // What runs after the end may need a handle of its own (a closed
+    // display is not always given back): the spare goes when none is free.
+    DosUseSpareHandle();
     return TRUE;
 }
 
