@@ -43,7 +43,13 @@ void OnSignal(int sig) {
         _exit(128 + sig);
     } else if (!deadline) {
         // The copy is still to be written: it goes first, but not for ever.
+        // SIGALRM is taken only now, so that a program hosting the window
+        // system (a fuzzer's timer) keeps it until then.
         deadline = 1;
+        struct sigaction sa {};
+        sigfillset(&sa.sa_mask);
+        sa.sa_handler = OnDeadline;
+        sigaction(SIGALRM, &sa, nullptr);
         alarm(kLastSeconds);
     }
     errno = saved;
@@ -63,8 +69,6 @@ void Watch() {
     for (int sig : kEndingSignals) sigaddset(&sa.sa_mask, sig);
     sigaddset(&sa.sa_mask, SIGALRM);
     sa.sa_flags = SA_RESTART;
-    sa.sa_handler = OnDeadline;
-    sigaction(SIGALRM, &sa, nullptr);
     sa.sa_handler = OnSignal;
     for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
 }

@@ -86,6 +86,18 @@ TEST_F(SessionTest, TheEndComesBeforeQueuedInput) {
         ::testing::ExitedWithCode(128 + SIGTERM), "^heard WM_SAVEAPPLICATION 15\n$");
 }
 
+// The window system takes SIGALRM only for a rescue's deadline: a program
+// that hosts it (a fuzzer's timeout timer) keeps what it set until then.
+TEST_F(SessionTest, TheHostsAlarmStaysItsOwn) {
+    EXPECT_EXIT(
+        {
+            HeadlessRunUntilIdle();
+            alarm(1);
+            for (;;) pause();
+        },
+        ::testing::KilledBySignal(SIGALRM), "");
+}
+
 // A logout sends a second signal microseconds after the first: it does not
 // abandon what the main window keeps. Once that is done (the windows are
 // going), a further signal ends at once; a rescue that never finishes is
