@@ -3,6 +3,7 @@
 
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
+#include "store/recovery.h"
 #include "store/store.h"
 #include "window/commands.h"
 #include "window/document.h"
@@ -54,6 +55,7 @@ SHORT SaveDocument(HWND hwndOwner, PCSZ pszName) {
         return SAVE_FAILED;
     }
     fDirty = FALSE;
+    RemoveRecoveryCopies();
     // The work is saved all the same; the user learns now, not at the next start.
     if (documentFile.size > static_cast<unsigned long long>(MAXFILESIZE))
         WinMessageBox(HWND_DESKTOP, hwndOwner, "Warning -- File Exceeds 50,000 Bytes", szAppName, 0,

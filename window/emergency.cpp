@@ -3,6 +3,7 @@
 // emergency copy, named on standard error, and the program ends at once.
 #include <cstdio>
 
+#include "store/recovery.h"
 #include "store/store.h"
 #include "window/document.h"
 #include "window/handlers.h"
@@ -13,10 +14,13 @@ MRESULT OnSaveApplication(MPARAM mp1) {
     // lastLine is -1 only while Open replaces a document the user chose to drop.
     if (fDirty && lastLine >= 0) {
         CHAR szSaved[CCHMAXHOSTPATH];
-        if (SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved))
+        const BOOL fSaved = SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved);
+        if (fSaved)
             fprintf(stderr, "velmar: the unsaved changes were saved in %s\n", szSaved);
         else
             fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere\n");
+        // Also where the next start looks, which a user who never sees standard error finds.
+        RecordEmergencyCopy(szFileName, fSaved ? szSaved : nullptr);
     }
     EndProgram(signal ? 128 + signal : 1);
 }

@@ -1,0 +1,72 @@
+// When a recovery copy is written, and the question at the start. A copy is
+// due about 2 seconds after the last change, and after 30 seconds at the
+// latest while changes go on. Both are timers, which the message loop takes
+// only when no input waits, so a copy is never written between two keys
+// already typed; while a dialog or a question is up (a save may be on its
+// way) it waits for the next pause.
+#include <cstdio>
+
+#include "store/recovery.h"
+#include "window/document.h"
+#include "window/editor.h"
+#include "window/msgbox.h"
+#include "window/recovery.h"
+
+namespace {
+
+constexpr USHORT kPauseTimeout = 2000;   // ms after the last change
+constexpr USHORT kLongestWait = 30000;   // ms after the first change not yet copied
+
+BOOL fChangeToCopy = FALSE;   // the document changed since the last copy
+BOOL fLongestRunning = FALSE;
+
+void StopRecoveryTimers() {
+    WinStopTimer(hab, hwndClient, TID_RECOVERY_PAUSE);
+    WinStopTimer(hab, hwndClient, TID_RECOVERY_LONGEST);
+    fLongestRunning = FALSE;
+}
+
+}  // namespace
+
+void NoteDocumentChange() {
+    fChangeToCopy = TRUE;
+    WinStartTimer(hab, hwndClient, TID_RECOVERY_PAUSE, kPauseTimeout);
+    if (!fLongestRunning) fLongestRunning = WinStartTimer(hab, hwndClient, TID_RECOVERY_LONGEST, kLongestWait) != 0;
+}
+
+MRESULT OnTimer(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+    const USHORT id = SHORT1FROMMP(mp1);
+    if (id != TID_RECOVERY_PAUSE && id != TID_RECOVERY_LONGEST) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    StopRecoveryTimers();
+    // Saved, or dropped, since: nothing to keep.
+    if (!fDirty || !fChangeToCopy) {
+        fChangeToCopy = FALSE;
+        return 0;
+    }
+    if (!WinIsWindowEnabled(hwndFrame)) {
+        WinStartTimer(hab, hwndClient, TID_RECOVERY_PAUSE, kPauseTimeout);
+        return 0;
+    }
+    fChangeToCopy = FALSE;
+    WriteRecoveryCopy(szFileName);
+    return 0;
+}
+
+void OfferRecoveryCopy() {
+    static RecoveryCopy copy;
+    if (!FindRecoveryCopy(szFileName, &copy)) return;
+    CHAR szTime[24];
+    CHAR szQuestion[60];
+    FormatCopyTime(copy.saved, szTime, sizeof szTime);
+    // The question alone when the time cannot be told.
+    if (szTime[0] == '\0' ||
+        snprintf(szQuestion, sizeof szQuestion, "Recover Unsaved Changes? (Copy of %s)", szTime) >=
+            int(sizeof szQuestion))
+        snprintf(szQuestion, sizeof szQuestion, "Recover Unsaved Changes?");
+    // Asked before the window exists: the document it shows is the answer.
+    const USHORT usAnswer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szQuestion, szAppName, 0, MB_EDITOR_QUESTION);
+    if (usAnswer == MBID_YES && RestoreRecoveryCopy(szFileName, copy) == LOAD_OK)
+        fDirty = TRUE;
+    else if (usAnswer != MBID_YES)
+        DeclineRecoveryCopy(copy);
+}
