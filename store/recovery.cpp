@@ -152,9 +152,13 @@ BOOL WriteCopy(const CHAR* docName, const char* emergencyHost) {
 
     if (sessionId == 0) DosQueryHostTime(&sessionId);
     char path[CCHMAXHOSTPATH];
-    if (snprintf(path, sizeof path, "%s/%016llx-%016llx%s", folder, owner.hash,
-                 static_cast<unsigned long long>(sessionId), kSuffix) >= int(sizeof path) ||
-        DosWriteStateFile(path, bytes.data(), static_cast<ULONG>(size)) != NO_ERROR) {
+    bool named;
+    // Never the name of the copy the start offered: that one stays until a save.
+    while ((named = snprintf(path, sizeof path, "%s/%016llx-%016llx%s", folder, owner.hash,
+                             static_cast<unsigned long long>(sessionId), kSuffix) < int(sizeof path)) &&
+           strcmp(path, szOfferedCopy) == 0)
+        ++sessionId;
+    if (!named || DosWriteStateFile(path, bytes.data(), static_cast<ULONG>(size)) != NO_ERROR) {
         WarnOnce(folder);
         return FALSE;
     }

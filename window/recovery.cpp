@@ -53,6 +53,8 @@ MRESULT OnTimer(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void OfferRecoveryCopy() {
+    // The timers went with the last window, if any.
+    fChangeToCopy = fLongestRunning = FALSE;
     static RecoveryCopy copy;
     if (!FindRecoveryCopy(szFileName, &copy)) return;
     CHAR szTime[24];

@@ -21,7 +21,7 @@ protected:
         std::vector<std::string> argv = {VELMAR_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         const Screen::Pixels empty = Snapshot();
-        editor = Start(argv, {}, dir + "/" + log, dir);
+        editor = Start(argv, {"XDG_STATE_HOME=" + stateDir}, dir + "/" + log, dir);
         const std::string window = FindWindow(editor);
         if (window.empty()) return "";
         Xdo("windowfocus --sync " + window);
@@ -45,6 +45,9 @@ protected:
 
     TempDir folder;
     const std::string dir = folder.path().string();
+    // Where the editor keeps its recovery copies (XDG_STATE_HOME).
+    TempDir stateFolder;
+    const std::string stateDir = stateFolder.path().string();
     pid_t editor = 0;
 };
 
