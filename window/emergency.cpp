@@ -14,7 +14,12 @@ MRESULT OnSaveApplication(MPARAM mp1) {
     // lastLine is -1 only while Open replaces a document the user chose to drop.
     if (fDirty && lastLine >= 0) {
         CHAR szSaved[CCHMAXHOSTPATH];
+        // Writing the emergency copy makes it the document's file; the
+        // recovery copy belongs to the file the document was read from.
+        static DocumentFile file;
+        file = documentFile;
         const BOOL fSaved = SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved);
+        documentFile = file;
         if (fSaved)
             fprintf(stderr, "velmar: the unsaved changes were saved in %s\n", szSaved);
         else

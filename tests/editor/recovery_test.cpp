@@ -256,6 +256,8 @@ TEST_P(RecoveryRemoval, TheCopyGoesWhenTheChangesAreSavedOrDroppedOnPurpose) {
         return;
     }
     EXPECT_EQ(CopyText(), CrLf({"xone", "two"}));
+    // It still belongs to the document, not to the emergency copy written beside it.
+    EXPECT_EQ(CopyField("document"), fs::canonical(dir).string() + "/NOTES.TXT");
     EXPECT_EQ(CopyField("emergency"), fs::canonical(dir).string() + "/" + r.emergency);
 }
 
