@@ -78,7 +78,10 @@ USHORT DosQueryStateFolder(PCSZ pszName, PSZ pszHostFolder, USHORT cbHostFolder)
         return ERROR_PATH_NOT_FOUND;
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (pszName[0]) folder += (folder == "/" ? "" : "/") + std::string(pszName);
+    if (pszName[0]) {
+        if (folder != "/") folder += '/';
+        folder += pszName;
+    }
     return CopyOut(folder, pszHostFolder, cbHostFolder);
 }
 
