@@ -141,7 +141,10 @@ BOOL WriteCopy(const CHAR* docName, const char* emergencyHost) {
     DosQueryHostTime(&copy->saved);
     if (owner.documentPath[0] && strcmp(documentFile.hostPath, owner.documentPath) == 0) copy->loaded = documentFile;
 
-    std::vector<char> text(kMostText);
+    // Every line at most doubles, with its CR LF.
+    size_t room = 0;
+    for (SHORT line = 0; line <= lastLine; ++line) room += 2u * lineTable[line].size;
+    std::vector<char> text(room);
     size_t textSize = 0;
     if (!EncodeDocumentText(text.data(), text.size(), &textSize)) return FALSE;
     copy->text = text.data();
