@@ -88,13 +88,14 @@ USHORT DosQueryStateFolder(PCSZ pszName, PSZ pszHostFolder, USHORT cbHostFolder)
 USHORT DosCreateStateFolder(PCSZ pszHostFolder) {
     if (!pszHostFolder || pszHostFolder[0] != '/') return ERROR_PATH_NOT_FOUND;
     std::string path = pszHostFolder;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return NO_ERROR;
     // Each folder on the way in turn, so that every one made is the owner's alone.
     for (size_t next = 1; next <= path.size(); ++next) {
         if (next != path.size() && path[next] != '/') continue;
         const std::string part = path.substr(0, next);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return ErrorOf(errno);
     }
-    struct stat st;
     if (stat(path.c_str(), &st) != 0) return ErrorOf(errno);
     return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
