@@ -105,23 +105,31 @@ void WarnOnce(const char* folder) {
             folder[0] ? folder : "$XDG_STATE_HOME/velmar/recovery");
 }
 
-// The names in the recovery folder; empty when there is none.
-std::vector<char> ListFolder(const char* folder, ULONG* count) {
-    std::vector<char> names(kListRoom);
+// The names in the recovery folder, as many as fit; none when there is no folder.
+std::unique_ptr<char[]> ListFolder(const char* folder, ULONG* count) {
+    auto names = std::make_unique_for_overwrite<char[]>(kListRoom);
     *count = 0;
-    const USHORT rc = DosListStateFolder(folder, names.data(), kListRoom, count);
+    const USHORT rc = DosListStateFolder(folder, names.get(), kListRoom, count);
     if (rc != NO_ERROR && rc != ERROR_BUFFER_OVERFLOW) *count = 0;
     return names;
 }
 
+// Room for the largest copy, left untouched (and so not resident) beyond
+// what a read fills.
+using CopyBytes = std::unique_ptr<char[]>;
+constexpr size_t kCopyRoom = kMostText + kMostHeader;
+
+// The copy the start offers points into these until it is answered.
+CopyBytes offeredBytes;
+
 // Reads and checks one copy into bytes; false for anything that is no copy.
-bool ReadCopy(const char* folder, const char* name, std::vector<char>* bytes, RecoveryCopy* copy) {
+bool ReadCopy(const char* folder, const char* name, CopyBytes* bytes, RecoveryCopy* copy) {
     char path[CCHMAXHOSTPATH];
     if (snprintf(path, sizeof path, "%s/%s", folder, name) >= int(sizeof path)) return false;
-    if (bytes->size() < kMostText + kMostHeader) bytes->resize(kMostText + kMostHeader);
+    if (!*bytes) *bytes = std::make_unique_for_overwrite<char[]>(kCopyRoom);
     ULONG got = 0;
-    if (DosReadStateFile(path, bytes->data(), static_cast<ULONG>(bytes->size()), &got) != NO_ERROR) return false;
-    if (!DecodeRecoveryCopy(bytes->data(), got, copy)) return false;
+    if (DosReadStateFile(path, bytes->get(), static_cast<ULONG>(kCopyRoom), &got) != NO_ERROR) return false;
+    if (!DecodeRecoveryCopy(bytes->get(), got, copy)) return false;
     return CopyString(copy->copyPath, sizeof copy->copyPath, path);
 }
 
@@ -209,17 +217,17 @@ void DropRecoveryCopy() {
 }
 
 BOOL FindRecoveryCopy(const CHAR* docName, RecoveryCopy* copy) {
-    static std::vector<char> found, candidate;
+    CopyBytes candidate;
     char folder[CCHMAXHOSTPATH];
     Owner owner;
     if (lastLine < 0 || !RecoveryFolder(folder, sizeof folder) || !OwnerOf(docName, &owner)) return FALSE;
     ULONG count = 0;
-    const std::vector<char> names = ListFolder(folder, &count);
+    const std::unique_ptr<char[]> names = ListFolder(folder, &count);
     std::vector<char> current;
     size_t currentSize = 0;
     bool have = false;
     auto read = std::make_unique<RecoveryCopy>();
-    const char* name = names.data();
+    const char* name = names.get();
     for (ULONG i = 0; i < count; ++i, name += strlen(name) + 1) {
         unsigned long long hash;
         if (!IsCopyName(name, &hash) || hash != owner.hash) continue;
@@ -233,7 +241,7 @@ BOOL FindRecoveryCopy(const CHAR* docName, RecoveryCopy* copy) {
         }
         if (read->textSize == currentSize && memcmp(read->text, current.data(), currentSize) == 0) continue;
         *copy = *read;
-        found.swap(candidate);
+        offeredBytes.swap(candidate);
         have = true;
     }
     return have ? TRUE : FALSE;
@@ -252,12 +260,15 @@ SHORT RestoreRecoveryCopy(const CHAR* docName, const RecoveryCopy& copy) {
     if (copy.documentPath[0]) documentFile = copy.loaded;
     CopyString(szOfferedCopy, sizeof szOfferedCopy, copy.copyPath);
     fOfferedTaken = true;
+    offeredBytes.reset();
     return LOAD_OK;
 }
 
 void DeclineRecoveryCopy(const RecoveryCopy& copy) {
     CopyString(szOfferedCopy, sizeof szOfferedCopy, copy.copyPath);
     fOfferedTaken = false;
+    // Answered: its text is not read again.
+    offeredBytes.reset();
 }
 
 int ListRecoveryCopies() {
@@ -267,15 +278,15 @@ int ListRecoveryCopies() {
         return 1;
     }
     ULONG count = 0;
-    const std::vector<char> names = ListFolder(folder, &count);
+    const std::unique_ptr<char[]> names = ListFolder(folder, &count);
     struct Entry {
         long long saved;
         std::string text;
     };
     std::vector<Entry> entries;
-    std::vector<char> bytes;
+    CopyBytes bytes;
     auto copy = std::make_unique<RecoveryCopy>();
-    const char* name = names.data();
+    const char* name = names.get();
     for (ULONG i = 0; i < count; ++i, name += strlen(name) + 1) {
         unsigned long long hash;
         if (!IsCopyName(name, &hash) || !ReadCopy(folder, name, &bytes, copy.get())) continue;
