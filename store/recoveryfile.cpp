@@ -6,7 +6,6 @@
 #include "recovery.h"
 #include "textio.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +36,8 @@ struct Writer {
         }
         return true;
     }
-    bool PutField(const char* key, const char* escapedValue) {
-        return Put(key) && Put(" ") && PutEscaped(escapedValue) && Put("\n");
+    bool PutField(const char* key, const char* path) {
+        return Put(key) && Put(" ") && PutEscaped(path) && Put("\n");
     }
 };
 

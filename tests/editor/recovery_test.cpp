@@ -331,6 +331,18 @@ TEST_P(RecoveryStart, TheNextStartOffersOnlyNewerWorkOfItsOwnFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, RecoveryStart, ::testing::ValuesIn(kStarts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Recovery, ANameWithBlanksAndPercentSignsIsKeptWholeAndFoundAgain) {
+    WriteFile("my 100% notes.txt", kNotes);
+    LeaveCopy({"my 100% notes.txt"}, "x");
+    EXPECT_EQ(CopyField("document"), fs::canonical(dir).string() + "/my%20100%25%20notes.txt");
+    RunAgain({"my 100% notes.txt"}, Script{[] {
+                                               EXPECT_EQ(LastMessage().rfind(kQuestion, 0), 0u) << LastMessage();
+                                               AnswerYes();
+                                           },
+                                           [] { HeadlessKey(VK_F2); }, [] { FileMenu('e'); }});
+    EXPECT_EQ(ReadFile("my 100% notes.txt"), CrLf({"xone", "two"}));
+}
+
 TEST_F(Recovery, YesGivesTheWorkBackUnderTheFilesNameAndF2WritesIt) {
     WriteFile("NOTES.TXT", kNotes);
     LeaveCopy({"NOTES.TXT"}, "x");
