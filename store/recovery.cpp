@@ -133,6 +133,15 @@ bool ReadCopy(const char* folder, const char* name, CopyBytes* bytes, RecoveryCo
     return CopyString(copy->copyPath, sizeof copy->copyPath, path);
 }
 
+// The document as its file would hold it.
+bool DocumentText(std::vector<char>* text, size_t* size) {
+    // Every line at most doubles, with its CR LF.
+    size_t room = 0;
+    for (SHORT line = 0; line <= lastLine; ++line) room += 2u * lineTable[line].size;
+    text->resize(room);
+    return EncodeDocumentText(text->data(), text->size(), size);
+}
+
 BOOL WriteCopy(const CHAR* docName, const char* emergencyHost) {
     if (lastLine < 0) return FALSE;
     char folder[CCHMAXHOSTPATH] = "";
@@ -149,12 +158,9 @@ BOOL WriteCopy(const CHAR* docName, const char* emergencyHost) {
     DosQueryHostTime(&copy->saved);
     if (owner.documentPath[0] && strcmp(documentFile.hostPath, owner.documentPath) == 0) copy->loaded = documentFile;
 
-    // Every line at most doubles, with its CR LF.
-    size_t room = 0;
-    for (SHORT line = 0; line <= lastLine; ++line) room += 2u * lineTable[line].size;
-    std::vector<char> text(room);
+    std::vector<char> text;
     size_t textSize = 0;
-    if (!EncodeDocumentText(text.data(), text.size(), &textSize)) return FALSE;
+    if (!DocumentText(&text, &textSize)) return FALSE;
     copy->text = text.data();
     copy->textSize = textSize;
     std::vector<char> bytes(textSize + kMostHeader);
@@ -235,10 +241,7 @@ BOOL FindRecoveryCopy(const CHAR* docName, RecoveryCopy* copy) {
         if (owner.documentPath[0] && read->saved <= documentFile.modified) continue;
         if (have && read->saved <= copy->saved) continue;
         // A copy that holds just what the file holds has nothing to give back.
-        if (current.empty()) {
-            current.resize(kMostText);
-            if (!EncodeDocumentText(current.data(), current.size(), &currentSize)) return FALSE;
-        }
+        if (current.empty() && !DocumentText(&current, &currentSize)) return FALSE;
         if (read->textSize == currentSize && memcmp(read->text, current.data(), currentSize) == 0) continue;
         *copy = *read;
         offeredBytes.swap(candidate);
@@ -247,16 +250,11 @@ BOOL FindRecoveryCopy(const CHAR* docName, RecoveryCopy* copy) {
     return have ? TRUE : FALSE;
 }
 
-SHORT RestoreRecoveryCopy(const CHAR* docName, const RecoveryCopy& copy) {
+SHORT RestoreRecoveryCopy(const RecoveryCopy& copy) {
     std::vector<char> text(copy.text, copy.text + copy.textSize);
     DiscardDocument();
     const SHORT rc = LoadDocumentText(text.data(), text.size());
-    if (rc != LOAD_OK) {
-        // The file as it is, then, as though the copy had been declined.
-        if (docName && docName[0] ? LoadFile(docName) != LOAD_OK : true) NewDocument();
-        DeclineRecoveryCopy(copy);
-        return rc;
-    }
+    if (rc != LOAD_OK) return rc;
     if (copy.documentPath[0]) documentFile = copy.loaded;
     CopyString(szOfferedCopy, sizeof szOfferedCopy, copy.copyPath);
     fOfferedTaken = true;

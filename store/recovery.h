@@ -52,9 +52,8 @@ void DropRecoveryCopy();
 BOOL FindRecoveryCopy(const CHAR* docName, RecoveryCopy* copy);
 // Yes: the document becomes the copy's text, its file (for the check before
 // a save) the file as the copy's session had read it. A load result; on
-// failure the document is docName's file again (or new), and the copy
-// counts as declined.
-SHORT RestoreRecoveryCopy(const CHAR* docName, const RecoveryCopy& copy);
+// failure there is no document, as after a failed LoadFile.
+SHORT RestoreRecoveryCopy(const RecoveryCopy& copy);
 // No: the copy stays until the document is next saved.
 void DeclineRecoveryCopy(const RecoveryCopy& copy);
 

@@ -7,10 +7,12 @@
 #include <cstdio>
 
 #include "store/recovery.h"
+#include "store/store.h"
 #include "window/document.h"
 #include "window/editor.h"
 #include "window/msgbox.h"
 #include "window/recovery.h"
+#include "window/startup.h"
 
 namespace {
 
@@ -67,8 +69,18 @@ void OfferRecoveryCopy() {
         snprintf(szQuestion, sizeof szQuestion, "Recover Unsaved Changes?");
     // Asked before the window exists: the document it shows is the answer.
     const USHORT usAnswer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, szQuestion, szAppName, 0, MB_EDITOR_QUESTION);
-    if (usAnswer == MBID_YES && RestoreRecoveryCopy(szFileName, copy) == LOAD_OK)
+    if (usAnswer == MBID_YES && RestoreRecoveryCopy(copy) == LOAD_OK) {
         fDirty = TRUE;
-    else if (usAnswer != MBID_YES)
-        DeclineRecoveryCopy(copy);
+        return;
+    }
+    DeclineRecoveryCopy(copy);
+    if (usAnswer != MBID_YES) return;
+    // A copy that reads as no document (a NUL byte, too many lines): the file
+    // as it is, then, as though the copy had been declined.
+    const SHORT loadResult = szFileName[0] != '\0' ? LoadFile(szFileName) : LOAD_OK;
+    if (loadResult == LOAD_OK && szFileName[0] == '\0') NewDocument();
+    if (loadResult != LOAD_OK) {
+        NewDocument();
+        FatalError(ErrorText(loadResult));
+    }
 }

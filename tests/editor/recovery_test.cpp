@@ -383,6 +383,25 @@ TEST_F(Recovery, YesThenAFileChangedSinceTheCopysLoadIsNotWrittenOverWithoutAski
     EXPECT_EQ(ReadFile("NOTES.TXT"), theirs);
 }
 
+TEST_F(Recovery, YesToACopyThatReadsAsNoDocumentGivesTheFileAsItIs) {
+    WriteFile("NOTES.TXT", kNotes);
+    LeaveCopy({"NOTES.TXT"}, "x");
+    // A NUL byte where the typed x was: a whole copy, but no text.
+    const fs::path copy = Copies()[0];
+    std::string bytes = Bytes(copy);
+    bytes[bytes.size() - kNotes.size() - 1] = '\0';
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+    RunAgain({"NOTES.TXT"}, Script{[] { AnswerYes(); },
+                                   [] {
+                                       EXPECT_EQ(HeadlessTitle(), "Velmar - NOTES.TXT");
+                                       EXPECT_EQ(DocumentLines(), (std::vector<std::string>{"one", "two"}));
+                                       EXPECT_FALSE(fDirty);
+                                       FileMenu('e');
+                                   }});
+    EXPECT_EQ(ReadFile("NOTES.TXT"), kNotes);
+    EXPECT_EQ(Copies(), std::vector<fs::path>{copy});
+}
+
 TEST_F(Recovery, NoKeepsTheFileAndTheCopyUntilTheNextSave) {
     WriteFile("NOTES.TXT", kNotes);
     LeaveCopy({"NOTES.TXT"}, "x");
