@@ -77,8 +77,11 @@ void OfferRecoveryCopy() {
     if (usAnswer != MBID_YES) return;
     // A copy that reads as no document (a NUL byte, too many lines): the file
     // as it is, then, as though the copy had been declined.
-    const SHORT loadResult = szFileName[0] != '\0' ? LoadFile(szFileName) : LOAD_OK;
-    if (loadResult == LOAD_OK && szFileName[0] == '\0') NewDocument();
+    if (szFileName[0] == '\0') {
+        NewDocument();
+        return;
+    }
+    const SHORT loadResult = LoadFile(szFileName);
     if (loadResult != LOAD_OK) {
         NewDocument();
         FatalError(ErrorText(loadResult));
