@@ -23,10 +23,12 @@ class RecoveryE2E : public EditorTest {
 protected:
     fs::path Folder() const { return fs::path(stateDir) / "velmar" / "recovery"; }
 
+    // Copies written whole: a copy being written is a temporary file beside its name.
     size_t CopyCount() const {
         std::error_code ec;
         size_t n = 0;
-        for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+        for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator(); ++it)
+            n += it->path().extension() == ".vrc";
         return n;
     }
 
