@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 
 #include "store_check.h"
@@ -171,6 +172,9 @@ void DropPrivileges() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     root = MakeFuzzFolder("editor");
+    // Recovery copies in the folder too, emptied with it before every input,
+    // so that each starts as a first start does.
+    setenv("XDG_STATE_HOME", (root + "/.state").c_str(), 1);
     DropPrivileges();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The line table, the edit buffer and the moves of a line between the
 // buffer and the document heap.
+#include "recovery.h"
 #include "store.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ void NewDocument() {
 }
 
 void DiscardDocument() {
+    // Changes given up on purpose need no copy any more.
+    if (lastLine >= 0) DropRecoveryCopy();
     if (hHeap != NULLHANDLE) WinDestroyHeap(hHeap);
     // The lines went with the heap; none may be shown or saved until the next document.
     lastLine = -1;

@@ -1,4 +1,5 @@
 // Loading a text file into the store and saving the store as a text file.
+#include "recovery.h"
 #include "store.h"
 #include "textio.h"
 
@@ -211,4 +212,25 @@ bool EncodeDocument(std::vector<char>* bytes) {
     }
     bytes->resize(static_cast<size_t>(end - bytes->data()));
     return true;
+}
+
+SHORT LoadDocumentText(char* text, size_t size) {
+    InitEditBufferPointer();
+    const size_t length = TranslateText(text, size);
+    // Sized as a loaded file's heap; it grows past the first size when it must.
+    const size_t first = length + length / 5 < 0xFFFF ? length + length / 5 : 0xFFFF;
+    hHeap = WinCreateHeap(0, static_cast<USHORT>(first), 0, 0, 0, 0);
+    if (hHeap == NULLHANDLE) return FailLoad(LOAD_NO_HEAP);
+    selHeap = SELECTOROF(WinLockHeap(hHeap));
+    if (SHORT rc = SplitLines(text, length)) return FailLoad(rc);
+    if (lastLine < 0) {
+        editBuffer[0] = '\n';
+        editBuffer[1] = 0;
+        lineTable[0] = {fpEditBuffer, 2};
+        lastLine = 0;
+    } else {
+        FetchLine(0);
+    }
+    bufferedLine = 0;
+    return LOAD_OK;
 }

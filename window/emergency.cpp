@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/recovery.h"
 #include "store/store.h"
 #include "window/document.h"
 #include "window/handlers.h"
@@ -15,13 +16,16 @@ MRESULT OnSaveApplication(MPARAM mp1) {
     // lastLine is -1 only while Open replaces a document the user chose to drop.
     if (fDirty && lastLine >= 0) {
         CHAR szSaved[CCHMAXHOSTPATH];
-        if (SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved))
+        const BOOL fSaved = SaveEmergencyCopy(szFileName, szSaved, sizeof szSaved);
+        if (fSaved)
             fprintf(stderr, "velmar: the unsaved changes were saved in %s\n", szSaved);
         else if (szSaved[0])
             fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere (%s: %s)\n", szSaved,
                     strerror(errno));
         else
             fprintf(stderr, "velmar: the unsaved changes could not be saved anywhere\n");
+        // Also where the next start looks, which a user who never sees standard error finds.
+        RecordEmergencyCopy(szFileName, fSaved ? szSaved : nullptr);
     }
     EndProgram(signal ? 128 + signal : 1);
 }

@@ -7,6 +7,7 @@
 #include "window/document.h"
 #include "window/editor.h"
 #include "window/handlers.h"
+#include "window/recovery.h"
 #include "window/view.h"
 
 static void PerformKey(HWND hwnd, USHORT vk) {
@@ -96,6 +97,7 @@ MRESULT OnChar(HWND hwnd, MPARAM, MPARAM mp2) {
     USHORT ch = SHORT1FROMMP(mp2);
     // Any character counts as a change, even one that then changes nothing.
     fDirty = TRUE;
+    NoteDocumentChange();
     SelectEditLine(curLine);
     switch (ch) {
     case 8:
@@ -170,12 +172,14 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
         return TRUE;
     case VK_DELETE:
         fDirty = TRUE;
+        NoteDocumentChange();
         SelectEditLine(curLine);
         // At the end of a line there is nothing to delete; that is silent.
         if (DeleteChar(curLine, curCol)) InvalidateCells(curCol, SHORT(LineLength(curLine) + 1));
         return TRUE;
     case VK_F9:
         fDirty = TRUE;
+        NoteDocumentChange();
         SelectEditLine(curLine);
         DeleteLine(curLine);
         UpdateVScrollRange();

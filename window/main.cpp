@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/recovery.h"
 #include "window/startup.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr char kUsage[] =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
+    "  --recover  list the copies of unsaved work kept for recovery and exit\n"
     "\n"
     "A display is needed (X11, or Wayland through XWayland); see velmar(1).\n";
 
@@ -39,6 +41,7 @@ int main(int argc, char* argv[]) {
     DosHostPrepareProcess();
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return Print(kUsage);
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return Print("velmar " VELMAR_VERSION "\n");
+    if (argc > 1 && std::strcmp(argv[1], "--recover") == 0) return ListRecoveryCopies();
 
     static CHAR szArg[CCHMAXPATH];
     // A name the code page cannot hold, or one too long for any path, is

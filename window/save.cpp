@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/recovery.h"
 #include "store/store.h"
 #include "window/commands.h"
 #include "window/document.h"
@@ -86,6 +87,7 @@ SHORT SaveDocument(HWND hwndOwner, PCSZ pszName) {
         return SAVE_FAILED;
     }
     fDirty = FALSE;
+    RemoveRecoveryCopies();
     // The work is saved all the same; the user learns now, not at the next start.
     if (documentFile.size > static_cast<unsigned long long>(MAXFILESIZE))
         ShowError(hwndOwner, "Warning -- File Exceeds 50,000 Bytes");

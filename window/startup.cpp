@@ -12,6 +12,7 @@
 #include "window/editor.h"
 #include "window/handlers.h"
 #include "window/msgbox.h"
+#include "window/recovery.h"
 #include "window/startup.h"
 
 // ---- Handles ----------------------------------------------------------------
@@ -126,6 +127,7 @@ int EditorMain(int argc, char* argv[]) {
     hmq = WinCreateMsgQueue(hab, 0);
     if (hmq == NULLHANDLE) FatalError("WinCreateMsgQueue");
     if (!WinRegisterClass(hab, "MAIN", WNDPROC, 0, 0)) FatalError("WinRegisterClass");
+    if (loadResult == 0) OfferRecoveryCopy();
 
     ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST;

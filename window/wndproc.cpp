@@ -1,6 +1,7 @@
 // The client window procedure: one handler per message.
 #include "window/commands.h"
 #include "window/handlers.h"
+#include "window/recovery.h"
 #include "window/view.h"
 
 static MRESULT OnKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
@@ -24,6 +25,7 @@ MRESULT EXPENTRY WNDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_HSCROLL:  return OnHScroll(hwnd, mp2);
     case WM_INITMENU: return OnInitMenu(mp1);
     case WM_CHAR:     return OnKey(hwnd, mp1, mp2);
+    case WM_TIMER:    return OnTimer(hwnd, msg, mp1, mp2);
     case WM_SAVEAPPLICATION: return OnSaveApplication(mp1);
     default:          return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

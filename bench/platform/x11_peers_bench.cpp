@@ -226,6 +226,8 @@ void BM_X11Peers(benchmark::State& state) {
     setenv("DISPLAY", server.name.c_str(), 1);
     const fs::path dir = fs::temp_directory_path() / (std::string("velmar_peers_") + std::to_string(getpid()));
     fs::create_directories(dir / "warm");
+    // The editor's recovery copies go with the rest, never to the user's state folder.
+    setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     const fs::path sample = dir / "source.txt";
     {
         std::ofstream out(sample, std::ios::binary);

@@ -1,6 +1,7 @@
 // What a user of the store feels: loading and saving a file of the largest
-// size, searching the largest document for a string it lacks, and moving the
+// size, keeping a recovery copy of it, searching the largest document for a string it lacks, and moving the
 // edited line through it.
+#include "recovery.h"
 #include "store.h"
 
 #include "pm_kernel.h"
@@ -82,6 +83,24 @@ void BM_SaveFile50000(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 50000);
 }
 BENCHMARK(BM_SaveFile50000)->Unit(benchmark::kMicrosecond);
+
+// The copy kept while editing, of the same document: what the pause after
+// typing costs.
+void BM_RecoveryCopy50000(benchmark::State& state) {
+    InitEditBufferPointer();
+    Folder folder;
+    setenv("XDG_STATE_HOME", folder.host.c_str(), 1);
+    WriteFile(folder.host + "/copy.txt", MaximalFile());
+    const std::string name = folder.Name("COPY.TXT");
+    if (hHeap) DiscardDocument();
+    if (LoadFile(name.c_str()) != 0) FatalError("load");
+    for (auto _ : state) {
+        if (!WriteRecoveryCopy(name.c_str())) FatalError("recovery copy");
+    }
+    state.SetBytesProcessed(state.iterations() * 50000);
+    DiscardDocument();
+}
+BENCHMARK(BM_RecoveryCopy50000)->Unit(benchmark::kMicrosecond);
 
 void BM_FindAbsentIn4096Lines(benchmark::State& state) {
     InitEditBufferPointer();

@@ -567,6 +567,9 @@ USHORT WinProcessDlg(HWND hwndDlg) {
     // could otherwise run its command a second time.
     if (!st->modal) {
         st->modal = true;
+        // A question before the program has a main window: the host window,
+        // which users see in their task bar, is named after it meanwhile.
+        if (pm::MainFrame() == NULLHANDLE) pm::SetHostTitle(pm::WindowText(hwndDlg));
         const HWND hwndTop = TopLevelOf(WinQueryWindow(hwndDlg, QW_OWNER, FALSE));
         for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE); h; h = WinQueryWindow(h, QW_NEXT, FALSE)) {
             if (h == hwndDlg || !WinIsWindowEnabled(h)) continue;

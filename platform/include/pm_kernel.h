@@ -184,3 +184,33 @@ BOOL DosUseSpareHandle(void);
 // folder, with its current directory at the root; a null folder removes the
 // drive (the current drive falls back to C:).
 USHORT DosSetDriveMapping(USHORT usDriveNumber, PCSZ pszHostFolder);
+
+// ---- The program's own files ---------------------------------------------
+// Files the program keeps for itself outside the user's folders (copies of
+// unsaved work), named by host path (UTF-8) and never shown as drives.
+
+// The host folder pszName (say "velmar/recovery") inside the user's state
+// folder: $XDG_STATE_HOME when it is an absolute path, else
+// $HOME/.local/state. Creates nothing. ERROR_PATH_NOT_FOUND when neither
+// can be used, ERROR_BUFFER_OVERFLOW when it does not fit.
+USHORT DosQueryStateFolder(PCSZ pszName, PSZ pszHostFolder, USHORT cbHostFolder);
+// Creates the host folder, and the folders above it that are missing, each
+// open to its owner only (mode 0700). NO_ERROR when it is there as a folder.
+USHORT DosCreateStateFolder(PCSZ pszHostFolder);
+// The names of the regular files in a host folder, each NUL-terminated, one
+// after the other in pchNames, their number in *pcNames. Names that do not
+// fit are left out with ERROR_BUFFER_OVERFLOW (those that fit are given).
+// A missing folder gives ERROR_PATH_NOT_FOUND.
+USHORT DosListStateFolder(PCSZ pszHostFolder, PCH pchNames, ULONG cbNames, PULONG pcNames);
+// Reads a regular host file whole into pBuf (never waiting on a pipe or a
+// device); *pcbRead its size. ERROR_BUFFER_OVERFLOW when it is larger than
+// cbBuf; ERROR_ACCESS_DENIED when it is no regular file.
+USHORT DosReadStateFile(PCSZ pszHostPath, PVOID pBuf, ULONG cbBuf, PULONG pcbRead);
+// Writes a host file whole, so that its name holds either the old contents
+// or the new ones: a temporary file beside it (readable by its owner only),
+// synced and renamed over it, then the folder synced.
+USHORT DosWriteStateFile(PCSZ pszHostPath, const void* pData, ULONG cbData);
+// Removes a host file; NO_ERROR when it is gone, also when it never was.
+USHORT DosDeleteStateFile(PCSZ pszHostPath);
+// The host's clock: nanoseconds since 1970-01-01 UTC.
+USHORT DosQueryHostTime(long long* pllNanoseconds);

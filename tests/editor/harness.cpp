@@ -24,6 +24,11 @@ void EditorTest::SetUp() {
     char templ[] = "/tmp/velmar-editor-XXXXXX";
     ASSERT_NE(mkdtemp(templ), nullptr);
     dir = templ;
+    // Recovery copies go to a state folder of the test's own, beside its folder.
+    char stateTempl[] = "/tmp/velmar-state-XXXXXX";
+    ASSERT_NE(mkdtemp(stateTempl), nullptr);
+    stateDir = stateTempl;
+    setenv("XDG_STATE_HOME", stateDir.c_str(), 1);
     startDir = fs::current_path();
     fs::current_path(dir);
 }
@@ -33,6 +38,7 @@ void EditorTest::TearDown() {
     std::error_code ec;
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(dir, ec);
+    fs::remove_all(stateDir, ec);
 }
 
 int EditorTest::Run(const std::vector<std::string>& args, Script script) {

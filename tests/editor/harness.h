@@ -24,6 +24,8 @@ protected:
 
     // Files in the test's own folder (the current directory while it runs).
     std::string dir;
+    // XDG_STATE_HOME while the test runs.
+    std::string stateDir;
     std::string PathOf(const std::string& name) const { return dir + "/" + name; }
     void WriteFile(const std::string& name, const std::string& bytes) const;
     std::string ReadFile(const std::string& name) const;

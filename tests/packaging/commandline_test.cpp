@@ -1,4 +1,4 @@
-// velmar --help and --version answer on standard output and end with 0
+// velmar --help, --version and --recover answer on standard output and end with 0
 // before any display is opened, so they work on a machine without one and
 // leave nothing behind; any other first argument, even one beginning with
 // '-', is a file to edit, which here needs the display there is not.
@@ -20,6 +20,8 @@ const CommandLineCase kCases[] = {
     {"Help", {"--help"}, 0, "Usage: velmar [FILE]\n"},
     {"HelpWithMore", {"--help", "notes.txt"}, 0, "Usage: velmar [FILE]\n"},
     {"Version", {"--version"}, 0, "velmar " VELMAR_VERSION "\n"},
+    // With no copy kept, it says so, and makes no folder for them.
+    {"Recover", {"--recover"}, 0, "No recovery copies in "},
     {"DashNameIsAFile", {"-x"}, 1, ""},
     {"LongerNameIsAFile", {"--helpful"}, 1, ""},
     {"OptionAfterTheFile", {"notes.txt", "--help"}, 1, ""},
@@ -40,7 +42,8 @@ protected:
         options.env = {{"DISPLAY", std::nullopt},
                        {"WAYLAND_DISPLAY", std::nullopt},
                        {"HOME", (home.path()).string()},
-                       {"XDG_CACHE_HOME", (home.path() / "cache").string()}};
+                       {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                       {"XDG_STATE_HOME", std::nullopt}};
         return RunProgram(argv, options);
     }
 
@@ -78,7 +81,7 @@ TEST(CommandLineHelp, NamesTheKeysThatMatter) {
 // A full disk under standard output is a failure, said as one.
 TEST(CommandLineHelp, OutputThatCannotBeWrittenEndsWithOne) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full is missing";
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "--version", "--recover"}) {
         Result r = RunProgram({"sh", "-c", "exec \"$0\" \"$1\" >/dev/full", VELMAR_BINARY, option},
                        {{}, {{"DISPLAY", std::nullopt}}});
         EXPECT_EQ(r.code, 1) << option;

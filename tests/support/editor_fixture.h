@@ -27,7 +27,11 @@ protected:
     // the editor (a shell that closes a descriptor first, say).
     std::string StartEditorAs(const std::vector<std::string>& argv, const std::string& log = "velmar.log") {
         const Screen::Pixels empty = Snapshot();
-        editor = Start(argv, environment, dir + "/" + log, startIn.empty() ? dir : startIn);
+        // The recovery copies go to the test's own state folder; a test's own
+        // variables come after, so they may set another.
+        std::vector<std::string> env = {"XDG_STATE_HOME=" + stateDir};
+        env.insert(env.end(), environment.begin(), environment.end());
+        editor = Start(argv, env, dir + "/" + log, startIn.empty() ? dir : startIn);
         const std::string window = FindWindow(editor);
         if (window.empty()) return "";
         Xdo("windowfocus --sync " + window);
@@ -56,6 +60,9 @@ protected:
 
     TempDir folder;
     const std::string dir = folder.path().string();
+    // Where the editor keeps its recovery copies (XDG_STATE_HOME).
+    TempDir stateFolder;
+    const std::string stateDir = stateFolder.path().string();
     pid_t editor = 0;
 };
 
