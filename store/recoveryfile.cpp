@@ -107,8 +107,9 @@ BOOL EncodeRecoveryCopy(const RecoveryCopy& copy, char* out, size_t room, size_t
     Writer w{out, out + room};
     char numbers[96];
     const DocumentFile& f = copy.loaded;
-    snprintf(numbers, sizeof numbers, "%llu %llu %llu %llu", f.device, f.inode, f.size,
-             static_cast<unsigned long long>(f.modified < 0 ? 0 : f.modified));
+    snprintf(numbers, sizeof numbers, "%llu %llu %llu %llu %llu", f.device, f.inode, f.size,
+             static_cast<unsigned long long>(f.modified < 0 ? 0 : f.modified),
+             static_cast<unsigned long long>(f.changed < 0 ? 0 : f.changed));
     char saved[24];
     snprintf(saved, sizeof saved, "%llu", static_cast<unsigned long long>(copy.saved < 0 ? 0 : copy.saved));
     char textSize[24];
@@ -126,18 +127,18 @@ BOOL DecodeRecoveryCopy(const char* bytes, size_t size, RecoveryCopy* copy) {
     const size_t magic = sizeof kMagic - 1;
     if (size < magic || memcmp(bytes, kMagic, magic) != 0) return FALSE;
     Reader r{bytes + magic, bytes + size};
-    unsigned long long saved, loaded[4], textSize;
+    unsigned long long saved, loaded[5], textSize;
     if (!r.Path("document", copy->documentPath, sizeof copy->documentPath) ||
         !r.Path("folder", copy->folder, sizeof copy->folder) ||
         !r.Path("emergency", copy->emergencyPath, sizeof copy->emergencyPath) || !r.Numbers("saved", &saved, 1) ||
-        !r.Numbers("loaded", loaded, 4) || !r.Numbers("text", &textSize, 1))
+        !r.Numbers("loaded", loaded, 5) || !r.Numbers("text", &textSize, 1))
         return FALSE;
     // The empty line, then exactly the text the header announced.
     if (r.next >= r.end || *r.next != '\n') return FALSE;
     ++r.next;
     if (textSize != static_cast<unsigned long long>(r.end - r.next)) return FALSE;
     constexpr unsigned long long kLongest = 1ULL << 62;
-    if (saved > kLongest || loaded[3] > kLongest) return FALSE;
+    if (saved > kLongest || loaded[3] > kLongest || loaded[4] > kLongest) return FALSE;
     copy->saved = static_cast<long long>(saved);
     copy->loaded = DocumentFile{};
     strcpy(copy->loaded.hostPath, copy->documentPath);
@@ -145,6 +146,7 @@ BOOL DecodeRecoveryCopy(const char* bytes, size_t size, RecoveryCopy* copy) {
     copy->loaded.inode = loaded[1];
     copy->loaded.size = loaded[2];
     copy->loaded.modified = static_cast<long long>(loaded[3]);
+    copy->loaded.changed = static_cast<long long>(loaded[4]);
     copy->textSize = textSize;
     copy->text = r.next;
     return TRUE;

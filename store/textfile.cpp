@@ -157,6 +157,26 @@ SHORT SplitLines(const char* data, size_t size) {
     return LOAD_OK;
 }
 
+// Makes the document from translated text: a heap first sized for `hint`
+// bytes and a fifth more (block rounding, growth), a block a line.
+SHORT MakeDocument(const char* data, size_t size, size_t hint) {
+    const size_t first = hint + hint / 5 < 0xFFFF ? hint + hint / 5 : 0xFFFF;
+    hHeap = WinCreateHeap(0, static_cast<USHORT>(first), 0, 0, 0, 0);
+    if (hHeap == NULLHANDLE) return FailLoad(LOAD_NO_HEAP);
+    selHeap = SELECTOROF(WinLockHeap(hHeap));
+    if (SHORT rc = SplitLines(data, size)) return FailLoad(rc);
+    if (lastLine < 0) {
+        editBuffer[0] = '\n';
+        editBuffer[1] = 0;
+        lineTable[0] = {fpEditBuffer, 2};
+        lastLine = 0;
+    } else {
+        FetchLine(0);
+    }
+    bufferedLine = 0;
+    return LOAD_OK;
+}
+
 }  // namespace
 
 const CHAR* ErrorText(SHORT code) {
@@ -176,22 +196,7 @@ SHORT LoadFile(const CHAR* name) {
     TextImage image;
     if (SHORT rc = ReadTextFile(name, &image)) return FailOpen(rc);
 
-    // Sized up front: a fifth more than the file for block rounding and growth.
-    const LONG length = static_cast<LONG>(image.st.st_size);
-    hHeap = WinCreateHeap(0, static_cast<USHORT>(length + length / 5), 0, 0, 0, 0);
-    if (hHeap == NULLHANDLE) return FailLoad(LOAD_NO_HEAP);
-    selHeap = SELECTOROF(WinLockHeap(hHeap));
-
-    if (SHORT rc = SplitLines(image.data.get(), image.size)) return FailLoad(rc);
-    if (lastLine < 0) {
-        editBuffer[0] = '\n';
-        editBuffer[1] = 0;
-        lineTable[0] = {fpEditBuffer, 2};
-        lastLine = 0;
-    } else {
-        FetchLine(0);
-    }
-    bufferedLine = 0;
+    if (SHORT rc = MakeDocument(image.data.get(), image.size, static_cast<size_t>(image.st.st_size))) return rc;
     fLongLinesSplit = image.split ? TRUE : FALSE;
     RememberDocumentFile(image.host, image.st);
     return LOAD_OK;
@@ -216,21 +221,9 @@ bool EncodeDocument(std::vector<char>* bytes) {
 
 SHORT LoadDocumentText(char* text, size_t size) {
     InitEditBufferPointer();
+    fLongLinesSplit = FALSE;
+    // Held to the rules of a file's bytes: a copy that is no document is refused.
+    if (SHORT rc = CheckBytes(text, size)) return FailOpen(rc);
     const size_t length = TranslateText(text, size);
-    // Sized as a loaded file's heap; it grows past the first size when it must.
-    const size_t first = length + length / 5 < 0xFFFF ? length + length / 5 : 0xFFFF;
-    hHeap = WinCreateHeap(0, static_cast<USHORT>(first), 0, 0, 0, 0);
-    if (hHeap == NULLHANDLE) return FailLoad(LOAD_NO_HEAP);
-    selHeap = SELECTOROF(WinLockHeap(hHeap));
-    if (SHORT rc = SplitLines(text, length)) return FailLoad(rc);
-    if (lastLine < 0) {
-        editBuffer[0] = '\n';
-        editBuffer[1] = 0;
-        lineTable[0] = {fpEditBuffer, 2};
-        lastLine = 0;
-    } else {
-        FetchLine(0);
-    }
-    bufferedLine = 0;
-    return LOAD_OK;
+    return MakeDocument(text, length, length);
 }

@@ -62,7 +62,8 @@ const std::string kNotSynced =
     "velmar: WORK/NOTES.TXT: saved, but its folder could not be synced (Permission denied)\n";
 
 const std::string kCopyTooLarge =
-    "velmar: the unsaved changes could not be saved anywhere (WORK/NOTES.SAV: File too large)\n";
+    "velmar: the unsaved changes could not be saved anywhere (WORK/NOTES.SAV: File too large)\n"
+    "velmar: no recovery copy of the unsaved changes could be written in STATE/velmar/recovery\n";
 
 const Case kCases[] = {
     {"SizeLimitHardLinked", false, 0755, kRoot, kBig, true, kRoot, 4096, 1, true, false, false, 0, 0, ""},
@@ -176,7 +177,7 @@ TEST_P(SavesE2E, KeepsTheFileAndTellsTheTruth) {
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777) << std::oct << (after.st_mode & 07777);
-    EXPECT_EQ(Log(), Replace(c.err, "WORK", work));
+    EXPECT_EQ(Log(), Replace(Replace(c.err, "WORK", work), "STATE", stateDir));
     ShotFor("VELMAR_SAVES_SHOT");
 }
 

@@ -58,11 +58,18 @@ protected:
     std::vector<std::string> launcher, environment;
     std::string startIn;
 
+    static std::string OpenToAll(const TempDir& folder) {
+        std::error_code ignored;
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(01777), ignored);
+        return folder.path().string();
+    }
+
     TempDir folder;
     const std::string dir = folder.path().string();
-    // Where the editor keeps its recovery copies (XDG_STATE_HOME).
+    // Where the editor keeps its recovery copies (XDG_STATE_HOME): open to
+    // every user, as a test may run the editor as another (setpriv).
     TempDir stateFolder;
-    const std::string stateDir = stateFolder.path().string();
+    const std::string stateDir = OpenToAll(stateFolder);
     pid_t editor = 0;
 };
 
