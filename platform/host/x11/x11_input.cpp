@@ -66,7 +66,8 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
-void Exposed(const XExposeEvent& e) {
+template <typename XEventOfArea>
+void Exposed(const XEventOfArea& e) {
     if (e.count != 0) return;
     for (const host::Event& p : S().pending)
         if (p.type == host::EventType::Expose) return;
@@ -138,6 +139,7 @@ void Translate(XEvent* e) {
         case MotionNotify: Push(Mouse(host::EventType::MouseMove, e->xmotion.x, e->xmotion.y, e->xmotion.state)); break;
         case ConfigureNotify: Configured(e->xconfigure); break;
         case kExpose: Exposed(e->xexpose); break;
+        case GraphicsExpose: Exposed(e->xgraphicsexpose); break;
         case kFocusIn: Focus(e->xfocus, true); break;
         case kFocusOut: Focus(e->xfocus, false); break;
         case MappingNotify: XRefreshKeyboardMapping(&e->xmapping); break;  // a new layout
