@@ -49,6 +49,9 @@ struct Surface {
     // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
     // Lent memory may be taken back by the host once `memory` is asked.
     void Resize(LONG cx, LONG cy, uint32_t fill);
+    // A new size with nothing kept: for a desktop about to be drawn whole,
+    // so no pixels are copied out of lent memory and back.
+    void Renew(LONG cx, LONG cy, uint32_t fill);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();

@@ -48,6 +48,14 @@ void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     Damage(RECTL{0, 0, cx, cy});
 }
 
+void Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
+    // At no size, Resize keeps nothing.
+    lent = nullptr;
+    storage.clear();
+    cx = cy = 0;
+    Resize(newCx, newCy, fill);
+}
+
 void Surface::Damage(const RECTL& r) {
     constexpr size_t kMaxDamage = 4;
     RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});

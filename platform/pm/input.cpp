@@ -286,7 +286,8 @@ void HostResized(LONG cx, LONG cy) {
     if (cx < 1) cx = 1;
     if (cy < 1) cy = 1;
     CaretDesktopReset();
-    gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    // Everything is drawn again below: nothing of the old pixels is kept.
+    gpi::Desktop().Renew(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop->cx = cx;
     s.desktop->cy = cy;
     s.framebufferDirty = true;
@@ -297,6 +298,15 @@ void HostResized(LONG cx, LONG cy) {
     if (s.mainFrame) WinSendMsg(s.mainFrame, PMM_HOSTRESIZE, MPFROM2SHORT(cx, cy), 0);
     KeepTopLevelsInside(cx, cy);
     InvalidateDesktopArea(gpi::Region(RECTL{0, 0, cx, cy}));
+}
+
+// Pixels the host lost go out again with the next present, after whatever
+// is being drawn: a window that grows shows its new strips drawn, not bare.
+void HostExposed(const host::Event& ev) {
+    gpi::Surface& desktop = gpi::Desktop();
+    const bool area = ev.cx > 0 && ev.cy > 0;
+    desktop.Damage(area ? RECTL{ev.x, ev.y, ev.x + ev.cx, ev.y + ev.cy} : RECTL{0, 0, desktop.cx, desktop.cy});
+    S().framebufferDirty = true;
 }
 
 }  // namespace
@@ -336,7 +346,7 @@ void HandleWindowEvent(const host::Event& ev) {
         break;
     case host::EventType::FocusIn: HostFocusChanged(true); break;
     case host::EventType::FocusOut: HostFocusChanged(false); break;
-    case host::EventType::Expose: Present(true); break;
+    case host::EventType::Expose: HostExposed(ev); break;
     case host::EventType::Terminate: EndSession(ev.signal);
     default: break;
     }

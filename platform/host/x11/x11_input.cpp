@@ -66,13 +66,30 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
+// Pixels the server lost (Expose) or could not copy (GraphicsExpose): they
+// are sent again from the desktop, the areas of a burst joined in one event.
 template <typename XEventOfArea>
 void Exposed(const XEventOfArea& e) {
-    if (e.count != 0) return;
-    for (const host::Event& p : S().pending)
-        if (p.type == host::EventType::Expose) return;
+    State& s = S();
+    const int k = s.scale;
+    const LONG xLeft = e.x / k, xRight = (e.x + e.width + k - 1) / k;
+    const LONG yTop = s.cy - e.y / k, yBottom = s.cy - (e.y + e.height + k - 1) / k;
+    if (xRight <= xLeft || yTop <= yBottom) return;
+    for (host::Event& p : s.pending)
+        if (p.type == host::EventType::Expose) {
+            const LONG x0 = std::min(p.x, xLeft), y0 = std::min(p.y, yBottom);
+            p.cx = std::max(p.x + p.cx, xRight) - x0;
+            p.cy = std::max(p.y + p.cy, yTop) - y0;
+            p.x = x0;
+            p.y = y0;
+            return;
+        }
     host::Event ev;
     ev.type = host::EventType::Expose;
+    ev.x = xLeft;
+    ev.y = yBottom;
+    ev.cx = xRight - xLeft;
+    ev.cy = yTop - yBottom;
     Push(ev);
 }
 

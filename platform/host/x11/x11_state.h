@@ -28,6 +28,7 @@ struct Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
+    size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
     int  cx = 0, cy = 0;      // window pixels
 };
