@@ -114,13 +114,49 @@ bool TakeSignal() {
     return true;
 }
 
-// Reads what the server sent into Xlib's queue and translates all of it.
+// Reads what the server sent into Xlib's queue and translates all of it:
+// one read, then what the queue holds.
 void Drain() {
     State& s = S();
-    while (!s.lost && XEventsQueued(s.display, QueuedAfterReading) > 0) {
+    int queued = s.lost ? 0 : XEventsQueued(s.display, QueuedAfterReading);
+    while (queued > 0 && !s.lost) {
         XEvent e;
         XNextEvent(s.display, &e);
         Translate(&e);
+        queued = s.lost ? 0 : XQLength(s.display);
+    }
+}
+
+// Sends the requests made since the last flush. XFlush also reads the
+// socket, so it is called only when there is something to send.
+void Flush() {
+    State& s = S();
+    if (XNextRequest(s.display) == s.flushedRequest) return;
+    XFlush(s.display);
+    s.flushedRequest = XNextRequest(s.display);
+}
+
+// Takes the events of the loop's turn with as few reads as can be: the
+// socket is read when poll said something came, before the loop blocks
+// (Xlib may hold events read with a reply, which poll cannot see), and, on
+// turns that only poll, at most every few milliseconds. Other turns take
+// what Xlib's queue already has: XQLength, since XEventsQueued reads even
+// when asked for QueuedAlready.
+void TakeEvents(bool mayBlock) {
+    State& s = S();
+    constexpr ULONG kReadEveryMs = 5;
+    const ULONG now = host::Ticks();
+    const bool read = s.socketReadable || mayBlock || now - s.lastRead >= kReadEveryMs;
+    if (read) {
+        s.socketReadable = false;
+        s.lastRead = now;
+    }
+    int queued = read ? XEventsQueued(s.display, QueuedAfterReading) : XQLength(s.display);
+    while (queued > 0 && !s.lost) {
+        XEvent e;
+        XNextEvent(s.display, &e);
+        Translate(&e);
+        queued = s.lost ? 0 : XQLength(s.display);
     }
 }
 
@@ -133,6 +169,7 @@ bool PollFor(int timeoutMs) {
     if (hostsignals::Fd() >= 0) fds[n++] = pollfd{hostsignals::Fd(), POLLIN, 0};
     int got = poll(fds, static_cast<nfds_t>(n), timeoutMs);
     if (got < 0 && errno == EINTR) return true;  // a signal: look at the pipe
+    if (got > 0 && s.display && !s.lost && fds[0].revents) s.socketReadable = true;
     return got > 0;
 }
 
@@ -176,7 +213,7 @@ void Translate(XEvent* e) {
 void WaitForCopy() {
     State& s = S();
     while (s.copyPending && !s.lost) {
-        XFlush(s.display);
+        Flush();
         Drain();
         if (!s.copyPending || s.lost) break;
         pollfd p{ConnectionNumber(s.display), POLLIN, 0};
@@ -198,8 +235,10 @@ bool WaitEvent(Event* event, int timeoutMs) {
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {
-            XFlush(s.display);
-            x11::Drain();
+            x11::Flush();
+            // A wait that may block reads first; a turn that only polls
+            // takes what is there.
+            x11::TakeEvents(timeoutMs != 0);
         }
         if (s.lost && !s.lostReported) {
             // What the window showed is gone; a signal taken meanwhile stays.

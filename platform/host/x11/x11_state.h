@@ -52,6 +52,10 @@ struct State {
     int      shmMajor = 0;
     int      shmCompletion = -1;
     bool     copyPending = false;
+    // The socket: poll said it has something to read; when it was last read.
+    bool     socketReadable = false;
+    ULONG    lastRead = 0;
+    unsigned long flushedRequest = 0;  // XNextRequest at the last flush
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     Image    image;
     bool     presented = false;  // the first frame went out; the input method may open
