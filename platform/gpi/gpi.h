@@ -141,6 +141,11 @@ FontId MatchFont(const FATTRS& attrs);
 LONG TextWidth(FontId font, const char* text, LONG count);
 // Draws code-page-850 bytes with the baseline at (x, y); returns the advance.
 LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t rgb, const Region& clip);
+// The same over each character's cell painted in `bg` first: for the
+// fixed-pitch font, cells of final pixels made once per colour pair and
+// copied row by row, the damage recorded once for the run.
+LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t fg, uint32_t bg,
+                    const Region& clip);
 // The coverage bitmap of one glyph in its cell: cxCell * cyCell bytes, rows
 // from the top, 0 blank to 255 full (for reading text back in tests).
 std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline);
