@@ -277,7 +277,9 @@ void BM_X11Peers(benchmark::State& state) {
          },
          kEverything},
     };
-    const int rounds = static_cast<int>(state.range(0));
+    // VELMAR_BENCH_ROUNDS=n for a quicker look.
+    const char* asked = std::getenv("VELMAR_BENCH_ROUNDS");
+    const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : static_cast<int>(state.range(0));
     std::vector<std::vector<Run>> all(peers.size());
     for (auto _ : state) {
         // A start to fill the warm cache, not counted.
