@@ -131,9 +131,12 @@ void Drain() {
 // socket, so it is called only when there is something to send.
 void Flush() {
     State& s = S();
-    if (XNextRequest(s.display) == s.flushedRequest) return;
+    // Taken before the flush: a request made while it reads goes out with
+    // the next one.
+    const unsigned long next = XNextRequest(s.display);
+    if (next == s.flushedRequest) return;
+    s.flushedRequest = next;
     XFlush(s.display);
-    s.flushedRequest = XNextRequest(s.display);
 }
 
 // Takes the events of the loop's turn with as few reads as can be: the
