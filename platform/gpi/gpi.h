@@ -35,16 +35,6 @@ struct Surface {
     // What was drawn since the host last presented: a few rectangles, so
     // that a keystroke sends a cell rather than the whole window.
     std::vector<RECTL> damage;
-    // Pixels moved within the surface since the last present, in order:
-    // `dst` now holds what was at `dst` offset by (-dx, -dy). Kept only for
-    // a host whose window keeps what it showed (`replaysMoves`): it moves
-    // them there too, then sends `damage`, so a scroll sends the new strip.
-    struct Move {
-        RECTL dst;
-        LONG dx, dy;
-    };
-    bool replaysMoves = false;
-    std::vector<Move> moves;
 
     // Keeps what overlaps, anchored at the lower left; the rest is `fill`.
     // Lent memory may be taken back by the host once `memory` is asked.
@@ -58,10 +48,6 @@ struct Surface {
     // Adds to `damage`; rectangles that meet are joined, and past a few
     // of them everything becomes one bounding box.
     void Damage(const RECTL& r);
-    // Records parts moved by (dx, dy): as moves for a host that replays
-    // them, else as damage. What was drawn there and not yet shown is sent
-    // again where it went.
-    void Moved(const std::vector<RECTL>& parts, LONG dx, LONG dy);
     uint32_t* Pixels() { return lent ? lent : storage.data(); }
     const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
     uint32_t* Row(LONG y) { return Pixels() + (cy - 1 - y) * stride; }  // y from the bottom

@@ -44,7 +44,6 @@ void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     }
     for (LONG y = 0; y < keepCy; ++y) std::memcpy(Row(y), keptRow(y), sizeof(uint32_t) * keepCx);
     damage.clear();
-    moves.clear();
     Damage(RECTL{0, 0, cx, cy});
 }
 
@@ -78,24 +77,6 @@ void Surface::Damage(const RECTL& r) {
         RECTL box = damage[0];
         for (const RECTL& d : damage) box = RectUnion(box, d);
         damage.assign(1, box);
-    }
-}
-
-void Surface::Moved(const std::vector<RECTL>& parts, LONG dx, LONG dy) {
-    constexpr size_t kMaxMoves = 8;
-    if (!replaysMoves) {
-        for (const RECTL& part : parts) Damage(part);
-        return;
-    }
-    const std::vector<RECTL> drawn = damage;
-    for (const RECTL& part : parts) {
-        for (const RECTL& d : drawn) Damage(RectIntersect(RectOffset(d, dx, dy), part));
-        moves.push_back(Move{part, dx, dy});
-    }
-    // Past a few moves, sending their pixels is simpler than replaying them.
-    if (moves.size() > kMaxMoves) {
-        for (const Move& m : moves) Damage(m.dst);
-        moves.clear();
     }
 }
 
@@ -227,7 +208,7 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
             if (y >= i.yBottom && y < i.yTop)
                 std::memmove(s.Row(y) + i.xLeft, from + (i.xLeft - dx - first), sizeof(uint32_t) * (i.xRight - i.xLeft));
     }
-    s.Moved(parts, dx, dy);
+    for (const RECTL& i : parts) s.Damage(i);
 }
 
 }  // namespace gpi

@@ -113,15 +113,12 @@ void PurgeWindowMessages(HWND hwnd) {
 
 void Present(bool force) {
     State& s = S();
-    const gpi::Surface& shown = gpi::Desktop();
-    if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty && shown.damage.empty() && shown.moves.empty()))
-        return;
+    if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty && gpi::Desktop().damage.empty())) return;
     s.framebufferDirty = false;
     gpi::Surface& desktop = gpi::Desktop();
     if (force) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
     host::Present(desktop);
     desktop.damage.clear();
-    desktop.moves.clear();
 }
 
 }  // namespace pm

@@ -208,7 +208,6 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         return false;
     }
     gpi::Desktop().memory = x11::LendImage;
-    gpi::Desktop().replaysMoves = true;
     return true;
 }
 
@@ -217,8 +216,6 @@ void Close() {
     gpi::Surface& desktop = gpi::Desktop();
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
-    desktop.replaysMoves = false;
-    desktop.moves.clear();
     if (s.display && !s.lost) {
         x11::WaitForCopy();
         x11::CloseInputMethod();

@@ -66,10 +66,9 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
-// Pixels the server lost (Expose) or could not copy (GraphicsExpose): they
-// are sent again from the desktop, the areas of a burst joined in one event.
-template <typename XEventOfArea>
-void Exposed(const XEventOfArea& e) {
+// Pixels the server lost: they are sent again from the desktop, the areas
+// of a burst joined in one event.
+void Exposed(const XExposeEvent& e) {
     State& s = S();
     const int k = s.scale;
     const LONG xLeft = e.x / k, xRight = (e.x + e.width + k - 1) / k;
@@ -196,7 +195,6 @@ void Translate(XEvent* e) {
         case MotionNotify: Push(Mouse(host::EventType::MouseMove, e->xmotion.x, e->xmotion.y, e->xmotion.state)); break;
         case ConfigureNotify: Configured(e->xconfigure); break;
         case kExpose: Exposed(e->xexpose); break;
-        case GraphicsExpose: Exposed(e->xgraphicsexpose); break;
         case kFocusIn: Focus(e->xfocus, true); break;
         case kFocusOut: Focus(e->xfocus, false); break;
         case MappingNotify: XRefreshKeyboardMapping(&e->xmapping); break;  // a new layout

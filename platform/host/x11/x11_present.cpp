@@ -138,24 +138,6 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
     }
 }
 
-// The moves the desktop made since the last present, made in the window
-// too: the server copies what it shows, and only what was drawn is sent.
-// A source the server does not have (covered by another window) comes back
-// as GraphicsExpose, and is sent again.
-void ReplayMoves(const gpi::Surface& surface) {
-    State& s = S();
-    const int k = s.scale;
-    const RECTL whole{0, 0, surface.cx, surface.cy};
-    for (const gpi::Surface::Move& m : surface.moves) {
-        const RECTL d = gpi::RectIntersect(m.dst, whole);
-        if (gpi::RectEmpty(d)) continue;
-        const int wx = static_cast<int>(d.xLeft) * k, wy = static_cast<int>(surface.cy - d.yTop) * k;
-        const unsigned w = static_cast<unsigned>((d.xRight - d.xLeft) * k), h = static_cast<unsigned>((d.yTop - d.yBottom) * k);
-        XCopyArea(s.display, s.window, s.window, s.gc, wx - static_cast<int>(m.dx) * k, wy + static_cast<int>(m.dy) * k, w,
-                  h, wx, wy);
-    }
-}
-
 }  // namespace
 
 bool ImageCreate(int cx, int cy) {
@@ -215,7 +197,6 @@ void Present(const gpi::Surface& surface) {
     }
     const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
     x11::WaitForCopy();
-    x11::ReplayMoves(surface);
     const RECTL whole{0, 0, surface.cx, surface.cy};
     std::vector<RECTL> rects;
     for (const RECTL& d : surface.damage) {
