@@ -40,7 +40,8 @@ struct Surface {
     // Lent memory may be taken back by the host once `memory` is asked.
     void Resize(LONG cx, LONG cy, uint32_t fill);
     // A new size with nothing kept: for a desktop about to be drawn whole,
-    // so no pixels are copied out of lent memory and back.
+    // so no pixels are copied out of lent memory and back, and lent memory
+    // is not filled (own storage is, with `fill`).
     void Renew(LONG cx, LONG cy, uint32_t fill);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.

@@ -48,11 +48,23 @@ void Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
 }
 
 void Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
-    // At no size, Resize keeps nothing.
     lent = nullptr;
     storage.clear();
     cx = cy = 0;
-    Resize(newCx, newCy, fill);
+    LONG lentStride = 0;
+    uint32_t* mem = memory && newCx > 0 && newCy > 0 ? memory(newCx, newCy, &lentStride) : nullptr;
+    if (!mem || lentStride < newCx) {
+        // At no size, Resize keeps nothing.
+        Resize(newCx, newCy, fill);
+        return;
+    }
+    // Lent memory is taken as it is, unfilled: every pixel is drawn again.
+    lent = mem;
+    stride = lentStride;
+    cx = newCx;
+    cy = newCy;
+    damage.clear();
+    Damage(RECTL{0, 0, cx, cy});
 }
 
 void Surface::Damage(const RECTL& r) {
