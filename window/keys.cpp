@@ -23,6 +23,18 @@ static void PerformScroll(HWND hwnd, USHORT msg, USHORT code, SHORT pos = 0) {
     WinSendMsg(hwnd, msg, MPFROMSHORT(id), MPFROM2SHORT(pos, code));
 }
 
+// The line below the cursor's has joined it: the rows under that line move
+// up one row (the one uncovered at the bottom is drawn), and the cursor row
+// is drawn again from the join.
+static void JoinedLines() {
+    LONG below = cyClient - (curLine - topLine + 1) * cyChar;
+    if (below > 0) {
+        RECTL rows = {0, 0, cxClient, below};
+        WinScrollWindow(hwndClient, 0, SHORT(cyChar), &rows, &rows, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+    }
+    InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(leftCol + VisibleColumns() + 1));
+}
+
 // Backspace at the start of a line: to the end of the line above, and in
 // insert mode the two lines become one.
 static void BackspaceAtLineStart(HWND hwnd) {
@@ -36,7 +48,7 @@ static void BackspaceAtLineStart(HWND hwnd) {
     }
     // The joined line is the buffered one, and JoinLine has said so.
     UpdateVScrollRange();
-    InvalidateFromCursorRow();
+    JoinedLines();
 }
 
 static void Backspace(HWND hwnd) {
@@ -65,16 +77,31 @@ static void Enter(HWND hwnd) {
     PerformKey(hwnd, VK_HOME);
 }
 
-// Moves the shown rest of the cursor row, from the cursor's column, one cell
-// to the right: an inserted character then costs the cells beside it rather
-// than the whole rest of the line. Past the line's end there is only paper,
-// which moves onto paper; the one cell after the end keeps what the last
-// glyph reaches into.
-static void ShiftRestOfRow() {
+// Moves the shown rest of the cursor row, from the cursor's column as far as
+// `endCol`, one cell: to the right for a character inserted (dx > 0), to the
+// left onto the cursor for one deleted. An edit then costs the cells beside
+// it rather than the whole rest of the line. Past the line's end there is
+// only paper, which moves onto paper; the one cell after the end keeps what
+// the last glyph reaches into. A move to the left uncovers the range's last
+// cell, which is drawn again.
+static void ShiftRestOfRow(LONG dx, LONG endCol) {
     LONG yBottom = cyClient - (curLine - topLine + 1) * cyChar;
-    LONG xRight = std::min<LONG>(LONG(LineLength(curLine) + 1 - leftCol) * cxChar, cxClient);
+    LONG xRight = std::min<LONG>((endCol - leftCol) * cxChar, cxClient);
     RECTL rest = {LONG(curCol - leftCol) * cxChar, yBottom, xRight, yBottom + cyChar};
-    WinScrollWindow(hwndClient, cxChar, 0, &rest, &rest, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+    WinScrollWindow(hwndClient, SHORT(dx), 0, &rest, &rest, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+}
+
+// The character under the cursor is gone: the rest of the row, and the cell
+// after its end that the last glyph reaches into, moves one cell to the left,
+// and the cells beside the cursor are drawn again, for any glyph that reaches
+// into the next cell.
+static void DeletedChar() {
+    if (curCol < leftCol) {
+        InvalidateCells(curCol, SHORT(LineLength(curLine) + 1));
+        return;
+    }
+    ShiftRestOfRow(-cxChar, LineLength(curLine) + 2);
+    InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(curCol + 2));
 }
 
 static void TypeChar(HWND hwnd, UCHAR ch) {
@@ -85,7 +112,7 @@ static void TypeChar(HWND hwnd, UCHAR ch) {
     if (fInsertMode && curCol >= leftCol) {
         // The new cell and its neighbours are drawn again, for any glyph
         // that reaches into the next cell.
-        ShiftRestOfRow();
+        ShiftRestOfRow(cxChar, LineLength(curLine) + 1);
         InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(curCol + 2));
     } else {
         InvalidateCells(curCol, LineLength(curLine));
@@ -175,7 +202,7 @@ MRESULT OnVirtualKey(HWND hwnd, MPARAM, MPARAM mp2) {
         NoteDocumentChange();
         SelectEditLine(curLine);
         // At the end of a line there is nothing to delete; that is silent.
-        if (DeleteChar(curLine, curCol)) InvalidateCells(curCol, SHORT(LineLength(curLine) + 1));
+        if (DeleteChar(curLine, curCol)) DeletedChar();
         return TRUE;
     case VK_F9:
         fDirty = TRUE;

@@ -13,20 +13,32 @@ MRESULT OnPaint(HWND hwnd) {
 
     GpiCreateLogFont(hps, nullptr, LCID_EDITOR, &fattrs);
     GpiSetCharSet(hps, LCID_EDITOR);
-    WinFillRect(hps, &rcl, CLR_WHITE);
+    // The text paints its own cells' paper; only the paper beside and below
+    // it is filled.
     GpiSetColor(hps, CLR_BLACK);
+    GpiSetBackColor(hps, CLR_WHITE);
+    GpiSetBackMix(hps, BM_OVERPAINT);
 
     // A row the rectangle only touches is drawn whole; the platform clips.
     LONG first = (cyClient - rcl.yTop) / cyChar + topLine;
     LONG last = std::min<LONG>((cyClient - rcl.yBottom) / cyChar + topLine, lastLine);
     first = std::max<LONG>(first, 0);
-    POINTL ptl = {-LONG(leftCol) * cxChar, cyClient - (first - topLine + 1) * cyChar + cyDesc};
+    LONG rowTop = cyClient - (first - topLine) * cyChar;
+    POINTL ptl = {-LONG(leftCol) * cxChar, rowTop - cyChar + cyDesc};
+    auto paper = [&](LONG xLeft, LONG yBottom, LONG yTop) {
+        RECTL r = {std::max(xLeft, rcl.xLeft), std::max(yBottom, rcl.yBottom), rcl.xRight, std::min(yTop, rcl.yTop)};
+        if (r.xLeft < r.xRight && r.yBottom < r.yTop) WinFillRect(hps, &r, CLR_WHITE);
+    };
     for (LONG line = first; line <= last; line++) {
         SHORT cch = LineLength(SHORT(line));
         if (cch != 0) GpiCharStringAt(hps, &ptl, cch, LineBytes(SHORT(line)));
+        paper(ptl.x + LONG(cch) * cxChar, rowTop - cyChar, rowTop);
         ptl.y -= cyChar;
+        rowTop -= cyChar;
     }
+    paper(rcl.xLeft, rcl.yBottom, rowTop);
 
+    GpiSetBackMix(hps, BM_LEAVEALONE);
     GpiSetCharSet(hps, LCID_DEFAULT);
     GpiDeleteSetId(hps, LCID_EDITOR);
     WinEndPaint(hps);

@@ -349,6 +349,7 @@ struct FontTable {
     std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
     FontId system = 0;
     FontId fixed = 0;
+    unsigned generation = 0;
 };
 
 FontTable& Fonts() {
@@ -459,9 +460,15 @@ FontId MatchFont(const FATTRS& attrs) {
 
 void ResetFonts(bool hostFonts) {
     FontTable& t = Fonts();
+    const unsigned generation = t.generation + 1;
     t = FontTable{};
     t.hostFonts = hostFonts;
+    t.generation = generation;
 }
+
+bool FontFixed(FontId font) { return FontGet(font).fixed; }
+
+unsigned FontsGeneration() { return Fonts().generation; }
 
 // ============================================================================
 // 4. Metrics

@@ -44,6 +44,10 @@ struct Surface {
     // A size that cannot be had (absurd, or its memory refused) leaves the
     // surface's size and pixels as they were, and returns false.
     bool Resize(LONG cx, LONG cy, uint32_t fill);
+    // A new size with nothing kept: for a desktop about to be drawn whole,
+    // so no pixels are copied out of lent memory and back, and lent memory
+    // is not filled (own storage is, with `fill`). False as for Resize.
+    bool Renew(LONG cx, LONG cy, uint32_t fill);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
@@ -130,6 +134,11 @@ FontId MatchFont(const FATTRS& attrs);
 LONG TextWidth(FontId font, const char* text, LONG count);
 // Draws code-page-850 bytes with the baseline at (x, y); returns the advance.
 LONG DrawText(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t rgb, const Region& clip);
+// The same over each character's cell painted in `bg` first: for the
+// fixed-pitch font, cells of final pixels made once per colour pair and
+// copied row by row, the damage recorded once for the run.
+LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t fg, uint32_t bg,
+                    const Region& clip);
 // The coverage bitmap of one glyph in its cell: cxCell * cyCell bytes, rows
 // from the top, 0 blank to 255 full (for reading text back in tests).
 std::vector<uint8_t> GlyphCell(FontId font, UCHAR ch, LONG cxCell, LONG cyCell, LONG baseline);

@@ -21,6 +21,10 @@ LONG PsColor(HPS hps);
 
 // Fonts of the public or private list, optionally of one face.
 std::vector<FontId> ListFonts(ULONG flOptions, const char* face);
+// Whether a font is fixed-pitch, every glyph inside its cell; and a count
+// that changes whenever the fonts are made again (keys of glyph caches).
+bool FontFixed(FontId font);
+unsigned FontsGeneration();
 // Draws text by inverting the pixels that the glyphs mostly cover.
 LONG DrawTextInverted(FontId font, LONG x, LONG y, const char* text, LONG count, const Region& clip);
 

@@ -24,6 +24,8 @@ struct PresSpace {
     POINTL   origin{0, 0};
     Region   clip;
     LONG     color = CLR_DEFAULT;
+    LONG     backColor = CLR_BACKGROUND;
+    LONG     backMix = BM_LEAVEALONE;
     POINTL   pos{0, 0};
     LONG     lcid = LCID_DEFAULT;
     std::array<FontId, kMaxLcidValue + 1> logFonts{};  // by local identifier; 0 unused
@@ -141,6 +143,22 @@ BOOL GpiSetColor(HPS hps, LONG lColor) {
     return TRUE;
 }
 
+BOOL GpiSetBackColor(HPS hps, LONG lColor) {
+    PresSpace* ps = PsFind(hps);
+    if (!ps || !gpi::ColorValid(lColor)) return FALSE;
+    ps->backColor = lColor;
+    return TRUE;
+}
+
+BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
+    PresSpace* ps = PsFind(hps);
+    if (!ps) return FALSE;
+    if (lMixMode == BM_DEFAULT) lMixMode = BM_LEAVEALONE;
+    if (lMixMode != BM_LEAVEALONE && lMixMode != BM_OVERPAINT) return FALSE;
+    ps->backMix = lMixMode;
+    return TRUE;
+}
+
 BOOL GpiMove(HPS hps, const POINTL* pptl) {
     PresSpace* ps = PsFind(hps);
     if (!ps || !pptl) return FALSE;
@@ -163,7 +181,11 @@ LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
     if (!ps || count < 0) return GPI_ERROR;
     gpi::FontId font = gpi::PsFont(hps);
     LONG x = ps->pos.x + ps->origin.x, y = ps->pos.y + ps->origin.y;
-    ps->pos.x += gpi::DrawText(font, x, y, pchString, count, GpiForeground(*ps), ps->clip);
+    if (ps->backMix == BM_OVERPAINT)
+        ps->pos.x += gpi::DrawTextOpaque(font, x, y, pchString, count, GpiForeground(*ps),
+                                         gpi::ResolveColor(ps->backColor), ps->clip);
+    else
+        ps->pos.x += gpi::DrawText(font, x, y, pchString, count, GpiForeground(*ps), ps->clip);
     return GPI_OK;
 }
 

@@ -56,6 +56,34 @@ bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     return cx == newCx && cy == newCy;
 }
 
+bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
+    newCx = std::max<LONG>(newCx, 0);
+    newCy = std::max<LONG>(newCy, 0);
+    const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
+    if (newCx > kMaxSide || newCy > kMaxSide || pixels > kMaxPixels) return false;
+    LONG lentStride = 0;
+    uint32_t* mem = memory && pixels ? memory(newCx, newCy, &lentStride) : nullptr;
+    if (mem && lentStride >= newCx) {
+        // Lent memory is taken as it is, unfilled: every pixel is drawn again.
+        lent = mem;
+        stride = lentStride;
+        cx = newCx;
+        cy = newCy;
+        std::vector<uint32_t>().swap(storage);
+        damage.clear();
+        Damage(RECTL{0, 0, cx, cy});
+        return true;
+    }
+    // What the host lent before may have gone with its old image: nothing of
+    // it is kept, and the surface's own storage takes the new size.
+    if (lent) {
+        lent = nullptr;
+        cx = cy = 0;
+        storage.clear();
+    }
+    return Resize(newCx, newCy, fill);
+}
+
 void Surface::Damage(const RECTL& r) {
     // Pixels drawn while the host copies them out show half a change.
     assert(!lent || !lenderReading || !lenderReading());

@@ -24,7 +24,7 @@ enum class EventType {
     Close,        // the user closed the host window
     FocusIn,
     FocusOut,
-    Expose,       // the host lost the window's pixels; present again
+    Expose,       // the host lost some of the window's pixels; present them again
     Terminate,    // the program must end: a signal, or the display went away
 };
 
@@ -45,7 +45,8 @@ struct Event {
     int    wheel = 0;
     bool   horizontal = false;
     USHORT keyState = 0;  // KC_SHIFT, KC_CTRL, KC_ALT held during a mouse event
-    // Resize: the new drawable size in desktop pixels.
+    // Resize: the new drawable size in desktop pixels. Expose: the area lost,
+    // from (x, y) at its lower left; none for the whole window.
     LONG   cx = 0;
     LONG   cy = 0;
     // Terminate: the signal number (SIGTERM, SIGHUP, SIGINT), or 0 when the

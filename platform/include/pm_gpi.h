@@ -147,8 +147,16 @@ typedef FONTMETRICS* PFONTMETRICS;
 struct STR8 { CHAR str[8]; };
 typedef STR8* PSTR8;
 
+// Background mix: text leaves the background alone, or paints each
+// character's cell in the background colour first.
+#define BM_DEFAULT      0L
+#define BM_OVERPAINT    2L
+#define BM_LEAVEALONE   5L
+
 // ---- Calls ------------------------------------------------------------------
 BOOL  GpiSetColor(HPS hps, LONG lColor);
+BOOL  GpiSetBackColor(HPS hps, LONG lColor);
+BOOL  GpiSetBackMix(HPS hps, LONG lMixMode);
 BOOL  GpiMove(HPS hps, const POINTL* pptl);
 LONG  GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
 LONG  GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG lCount, PCSZ pchString);

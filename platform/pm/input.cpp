@@ -286,10 +286,10 @@ void HostResized(LONG cx, LONG cy) {
     if (cx < 1) cx = 1;
     if (cy < 1) cy = 1;
     CaretDesktopReset();
-    // A size whose memory cannot be had keeps the desktop as it was; the
-    // windows are drawn again into it all the same.
+    // A size whose memory cannot be had keeps a desktop of the size it could
+    // have; everything is drawn again below, so no old pixels are kept.
     gpi::Surface& desktop = gpi::Desktop();
-    desktop.Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    desktop.Renew(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     cx = std::max<LONG>(desktop.cx, 1);
     cy = std::max<LONG>(desktop.cy, 1);
     s.desktop->cx = cx;
@@ -302,6 +302,15 @@ void HostResized(LONG cx, LONG cy) {
     if (s.mainFrame) WinSendMsg(s.mainFrame, PMM_HOSTRESIZE, MPFROM2SHORT(cx, cy), 0);
     KeepTopLevelsInside(cx, cy);
     InvalidateDesktopArea(gpi::Region(RECTL{0, 0, cx, cy}));
+}
+
+// Pixels the host lost go out again with the next present, after whatever
+// is being drawn: a window that grows shows its new strips drawn, not bare.
+void HostExposed(const host::Event& ev) {
+    gpi::Surface& desktop = gpi::Desktop();
+    const bool area = ev.cx > 0 && ev.cy > 0;
+    desktop.Damage(area ? RECTL{ev.x, ev.y, ev.x + ev.cx, ev.y + ev.cy} : RECTL{0, 0, desktop.cx, desktop.cy});
+    S().framebufferDirty = true;
 }
 
 }  // namespace
@@ -341,7 +350,7 @@ void HandleWindowEvent(const host::Event& ev) {
         break;
     case host::EventType::FocusIn: HostFocusChanged(true); break;
     case host::EventType::FocusOut: HostFocusChanged(false); break;
-    case host::EventType::Expose: Present(true); break;
+    case host::EventType::Expose: HostExposed(ev); break;
     case host::EventType::Terminate: EndSession(ev.signal);
     default: break;
     }

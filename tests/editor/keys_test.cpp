@@ -15,6 +15,29 @@ struct KeyCase {
     size_t alarms;
 };
 
+// Glyphs that fill their cells, and rows that run past the window's edge
+// and below its bottom: what moving cells rather than drawing them must keep.
+std::string Repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; i++) out += s;
+    return out;
+}
+const std::string wm150 = Repeated("Wm@", 50);
+
+std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; i++) lines.push_back("line " + std::to_string(i) + " Wm@");
+    return lines;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> lines, size_t at) {
+    lines[at] += lines[at + 1];
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    return lines;
+}
+
+std::string Erased(std::string s, size_t at) { return s.erase(at, 1); }
+
 void Keys(USHORT vk, int times = 1) {
     for (int i = 0; i < times; i++) HeadlessKey(vk);
 }
@@ -61,6 +84,19 @@ const KeyCase keyCases[] = {
     {"F9ThenTypeEditsNextLine", {"a", "b", "c"}, [] { Keys(VK_F9); HeadlessText("X"); }, {"Xb", "c"}, 0, 1, 0},
     {"DeleteInMiddle", {"abc"}, [] { Keys(VK_DELETE); }, {"bc"}, 0, 0, 0},
     {"DeleteAtEndIsSilent", {"ab", "cd"}, [] { Keys(VK_END); Keys(VK_DELETE); }, {"ab", "cd"}, 0, 2, 0},
+    {"DeleteInLineLongerThanWindow", {wm150, "b"}, [] { Keys(VK_RIGHT, 2); Keys(VK_DELETE); },
+     {Erased(wm150, 2), "b"}, 0, 2, 0},
+    {"DeleteScrolledSideways", {wm150}, [] { Keys(VK_END); Keys(VK_LEFT, 5); Keys(VK_DELETE); },
+     {Erased(wm150, 145)}, 0, 145, 0},
+    {"BackspaceRepeatedInMiddle", {"aWm@Wm@b"}, [] { Keys(VK_RIGHT, 7); HeadlessText("\b\b\b"); }, {"aWm@b"}, 0, 4, 0},
+    {"BackspaceAtLeftEdgeScrolledSideways", {wm150}, [] { Keys(VK_END); Keys(VK_HOME); Keys(VK_END); Keys(VK_LEFT, 80); HeadlessText("\b"); },
+     {Erased(wm150, 69)}, 0, 69, 0},
+    {"BackspaceJoinMovesRowsBelow", Numbered(60), [] { Keys(VK_DOWN, 3); HeadlessText("\b"); },
+     Joined(Numbered(60), 2), 2, 10, 0},
+    {"BackspaceJoinOnBottomRow", Numbered(60), [] { Keys(VK_DOWN, 45); HeadlessText("\b"); },
+     Joined(Numbered(60), 44), 44, 11, 0},
+    {"BackspaceJoinNearDocumentEnd", Numbered(4), [] { Keys(VK_DOWN, 3); HeadlessText("\b"); },
+     Joined(Numbered(4), 2), 2, 10, 0},
     // Characters that would end the line or the data when the file is read
     // again are refused, as a NUL is.
     {"CtrlZRefused", {"ab"}, [] { Keys(VK_RIGHT); HeadlessChar(0x1A); }, {"ab"}, 0, 1, 1},

@@ -85,12 +85,29 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
+// Pixels the server lost: they are sent again from the desktop, the areas
+// of a burst joined in one event.
 void Exposed(const XExposeEvent& e) {
-    if (e.count != 0) return;
-    for (const host::Event& p : S().pending)
-        if (p.type == host::EventType::Expose) return;
+    State& s = S();
+    const int k = s.scale;
+    const LONG xLeft = e.x / k, xRight = (e.x + e.width + k - 1) / k;
+    const LONG yTop = s.cy - e.y / k, yBottom = s.cy - (e.y + e.height + k - 1) / k;
+    if (xRight <= xLeft || yTop <= yBottom) return;
+    for (host::Event& p : s.pending)
+        if (p.type == host::EventType::Expose) {
+            const LONG x0 = std::min(p.x, xLeft), y0 = std::min(p.y, yBottom);
+            p.cx = std::max(p.x + p.cx, xRight) - x0;
+            p.cy = std::max(p.y + p.cy, yTop) - y0;
+            p.x = x0;
+            p.y = y0;
+            return;
+        }
     host::Event ev;
     ev.type = host::EventType::Expose;
+    ev.x = xLeft;
+    ev.y = yBottom;
+    ev.cx = xRight - xLeft;
+    ev.cy = yTop - yBottom;
     Push(ev);
 }
 
@@ -115,13 +132,52 @@ bool TakeSignal() {
     return true;
 }
 
-// Reads what the server sent into Xlib's queue and translates all of it.
+// Reads what the server sent into Xlib's queue and translates all of it:
+// one read, then what the queue holds.
 void Drain() {
     State& s = S();
-    while (!s.lost && XEventsQueued(s.display, QueuedAfterReading) > 0) {
+    int queued = s.lost ? 0 : XEventsQueued(s.display, QueuedAfterReading);
+    while (queued > 0 && !s.lost) {
         XEvent e;
         XNextEvent(s.display, &e);
         Translate(&e);
+        queued = s.lost ? 0 : XQLength(s.display);
+    }
+}
+
+// Sends the requests made since the last flush. XFlush also reads the
+// socket, so it is called only when there is something to send.
+void Flush() {
+    State& s = S();
+    // Taken before the flush: a request made while it reads goes out with
+    // the next one.
+    const unsigned long next = XNextRequest(s.display);
+    if (next == s.flushedRequest) return;
+    s.flushedRequest = next;
+    XFlush(s.display);
+}
+
+// Takes the events of the loop's turn with as few reads as can be: the
+// socket is read when poll said something came, before the loop blocks
+// (Xlib may hold events read with a reply, which poll cannot see), and, on
+// turns that only poll, at most every few milliseconds. Other turns take
+// what Xlib's queue already has: XQLength, since XEventsQueued reads even
+// when asked for QueuedAlready.
+void TakeEvents(bool mayBlock) {
+    State& s = S();
+    constexpr ULONG kReadEveryMs = 5;
+    const ULONG now = host::Ticks();
+    const bool read = s.socketReadable || mayBlock || now - s.lastRead >= kReadEveryMs;
+    if (read) {
+        s.socketReadable = false;
+        s.lastRead = now;
+    }
+    int queued = read ? XEventsQueued(s.display, QueuedAfterReading) : XQLength(s.display);
+    while (queued > 0 && !s.lost) {
+        XEvent e;
+        XNextEvent(s.display, &e);
+        Translate(&e);
+        queued = s.lost ? 0 : XQLength(s.display);
     }
 }
 
@@ -134,6 +190,7 @@ bool PollFor(int timeoutMs) {
     if (hostsignals::Fd() >= 0) fds[n++] = pollfd{hostsignals::Fd(), POLLIN, 0};
     int got = poll(fds, static_cast<nfds_t>(n), timeoutMs);
     if (got < 0 && errno == EINTR) return true;  // a signal: look at the pipe
+    if (got > 0 && s.display && !s.lost && fds[0].revents) s.socketReadable = true;
     return got > 0;
 }
 
@@ -185,7 +242,7 @@ bool WaitServer(bool (*done)(const State&)) {
     const ULONG start = host::Ticks();
     for (;;) {
         if (s.lost) return false;
-        XFlush(s.display);
+        Flush();
         Drain();
         if (s.lost) return false;
         if (done(s)) return true;
@@ -232,8 +289,10 @@ bool WaitEvent(Event* event, int timeoutMs) {
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {
-            XFlush(s.display);
-            x11::Drain();
+            x11::Flush();
+            // A wait that may block reads first; a turn that only polls
+            // takes what is there.
+            x11::TakeEvents(timeoutMs != 0);
         }
         if (s.lost && !s.lostReported) {
             // What the window showed is gone; a signal taken meanwhile stays.

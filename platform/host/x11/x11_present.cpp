@@ -60,6 +60,28 @@ bool CreateShared(State& s, int cx, int cy) {
         return false;
     }
     img.shared = true;
+    img.capacity = bytes;
+    return true;
+}
+
+// A new size that fits the segment: only a new image header on it, so a
+// resize costs no new segment, attach, round trip or fresh pages.
+bool ReshapeShared(State& s, int cx, int cy) {
+    Image& img = s.image;
+    if (!img.image || !img.shared) return false;
+    XImage* header = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
+                                     static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    if (!header) return false;
+    if (static_cast<size_t>(header->bytes_per_line) * static_cast<size_t>(cy) > img.capacity) {
+        XDestroyImage(header);
+        return false;
+    }
+    // The server may still be reading the pixels the new header lends out.
+    WaitForCopy();
+    header->data = img.shm.shmaddr;
+    img.image->data = nullptr;
+    XDestroyImage(img.image);
+    img.image = header;
     return true;
 }
 
@@ -119,9 +141,10 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
 
 bool ImageCreate(int cx, int cy) {
     State& s = S();
-    ImageDestroy();
+    bool ok = cx > 0 && cy > 0 && ReshapeShared(s, cx, cy);
+    if (!ok) ImageDestroy();
     if (cx <= 0 || cy <= 0) return false;
-    bool ok = (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
+    ok = ok || (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
     if (!ok) return false;
     s.image.cx = cx;
     s.image.cy = cy;

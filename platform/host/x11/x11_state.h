@@ -28,6 +28,7 @@ struct Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
+    size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
     int  cx = 0, cy = 0;      // window pixels
 };
@@ -58,6 +59,10 @@ struct State {
     int      shmMajor = 0;
     int      shmCompletion = -1;
     bool     copyPending = false;
+    // The socket: poll said it has something to read; when it was last read.
+    bool     socketReadable = false;
+    ULONG    lastRead = 0;
+    unsigned long flushedRequest = 0;  // XNextRequest at the last flush
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
     Image    image;
