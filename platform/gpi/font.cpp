@@ -346,6 +346,8 @@ struct FontTable {
     bool hostFonts = true;
     bool fromCache = false;
     bool courierLoaded = false;
+    bool deferCache = false;   // the cache file waits for WriteFontCache
+    std::string cacheRecipe;   // what the fonts waiting for the file were built for
     std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
     FontId system = 0;
     FontId fixed = 0;
@@ -387,7 +389,10 @@ void FontBuild() {
     if (fc) l.FcFini();
     if (opened) FontLibrariesClose();
     // Only fonts the host really has are kept for the next start.
-    if (lib && fc) FontCacheSave(recipe, t.fonts);
+    if (lib && fc) {
+        t.cacheRecipe = recipe;
+        if (!t.deferCache) WriteFontCache();
+    }
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
     malloc_trim(0);
@@ -461,9 +466,21 @@ FontId MatchFont(const FATTRS& attrs) {
 void ResetFonts(bool hostFonts) {
     FontTable& t = Fonts();
     const unsigned generation = t.generation + 1;
+    const bool defer = t.deferCache;
     t = FontTable{};
     t.hostFonts = hostFonts;
     t.generation = generation;
+    t.deferCache = defer;
+}
+
+void DeferFontCache() { Fonts().deferCache = true; }
+
+bool WriteFontCache() {
+    FontTable& t = Fonts();
+    if (t.cacheRecipe.empty()) return false;
+    FontCacheSave(t.cacheRecipe, t.fonts);
+    t.cacheRecipe.clear();
+    return true;
 }
 
 bool FontFixed(FontId font) { return FontGet(font).fixed; }

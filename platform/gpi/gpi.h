@@ -159,6 +159,12 @@ std::vector<uint8_t> TextMask(FontId font, const char* text, LONG count, LONG* c
 // or, with hostFonts false, as on a machine without any (the fixed-pitch
 // fallback). Presentation spaces keep their font numbers.
 void ResetFonts(bool hostFonts);
+// Fonts built from the font files are kept in the glyph cache for the next
+// start. A host that shows a window asks for the file to wait until it is
+// idle (after the first frame), then writes it with WriteFontCache; true
+// when there was something to write.
+void DeferFontCache();
+bool WriteFontCache();
 
 // ---- Presentation spaces ----------------------------------------------------
 // A presentation space draws into the desktop for one window: coordinates
