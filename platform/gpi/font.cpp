@@ -492,7 +492,7 @@ void ResetFonts(bool hostFonts) {
     t.deferCache = defer;
 }
 
-void DeferFontCache() { Fonts().deferCache = true; }
+void DeferFontCache(bool defer) { Fonts().deferCache = defer; }
 
 bool WriteFontCache() {
     FontTable& t = Fonts();

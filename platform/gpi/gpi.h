@@ -164,7 +164,7 @@ void ResetFonts(bool hostFonts);
 // FreeType and fontconfig, to wait until it is idle (after the first
 // frame), then does both with WriteFontCache; true when there was something
 // to do.
-void DeferFontCache();
+void DeferFontCache(bool defer);
 bool WriteFontCache();
 
 // ---- Presentation spaces ----------------------------------------------------

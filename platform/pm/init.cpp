@@ -56,7 +56,7 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     LONG cx, cy;
     // Fonts built now are written to the glyph cache once the first frame
     // is on the screen, not before the window opens.
-    gpi::DeferFontCache();
+    gpi::DeferFontCache(true);
     InitialHostSize(&cx, &cy);
     // Taken before the display's connection and the signals' descriptor,
     // which could otherwise use up a small allowance of handles.
@@ -92,6 +92,7 @@ BOOL WinTerminate(HAB hab) {
     hostsignals::Kept();
     // A session that never went idle still leaves its fonts for the next.
     if (!hostsignals::Ending()) gpi::WriteFontCache();
+    gpi::DeferFontCache(false);
     // Top-level windows first (their owned windows go with them), then any
     // window left under the object window.
     while (s.desktop && !s.desktop->children.empty()) {
