@@ -346,6 +346,11 @@ struct FontTable {
     bool hostFonts = true;
     bool fromCache = false;
     bool courierLoaded = false;
+    bool deferCache = false;   // the cache file and the libraries wait for WriteFontCache
+    std::string cacheRecipe;   // what the fonts waiting for the file were built for
+    FT_Library freetype = nullptr;  // still open after a build
+    bool fontconfig = false;
+    bool librariesOpen = false;
     std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
     FontId system = 0;
     FontId fixed = 0;
@@ -383,11 +388,28 @@ void FontBuild() {
     t.system = 1;
     t.fonts.push_back(FontMake(kFixedFace, kFixedPattern, kFixedPixels, true, fc, lib));
     t.fixed = 2;
-    if (lib) l.FT_Done_FreeType(lib);
-    if (fc) l.FcFini();
-    if (opened) FontLibrariesClose();
     // Only fonts the host really has are kept for the next start.
-    if (lib && fc) FontCacheSave(recipe, t.fonts);
+    if (lib && fc) t.cacheRecipe = recipe;
+    t.freetype = lib;
+    t.fontconfig = fc;
+    t.librariesOpen = opened;
+    if (!t.deferCache) WriteFontCache();
+}
+
+// What the build leaves: the cache file to write, the libraries to close.
+// Letting fontconfig go frees thousands of blocks and unmapping the
+// libraries faults: both are done while idle when the host asks for it.
+void FontBuildFinish() {
+    FontTable& t = Fonts();
+    if (!t.cacheRecipe.empty()) FontCacheSave(t.cacheRecipe, t.fonts);
+    t.cacheRecipe.clear();
+    if (!t.librariesOpen) return;
+    const FontLibraries& l = Lib();
+    if (t.freetype) l.FT_Done_FreeType(t.freetype);
+    if (t.fontconfig) l.FcFini();
+    FontLibrariesClose();
+    t.freetype = nullptr;
+    t.fontconfig = t.librariesOpen = false;
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
     malloc_trim(0);
@@ -460,10 +482,23 @@ FontId MatchFont(const FATTRS& attrs) {
 
 void ResetFonts(bool hostFonts) {
     FontTable& t = Fonts();
+    t.cacheRecipe.clear();
+    FontBuildFinish();
     const unsigned generation = t.generation + 1;
+    const bool defer = t.deferCache;
     t = FontTable{};
     t.hostFonts = hostFonts;
     t.generation = generation;
+    t.deferCache = defer;
+}
+
+void DeferFontCache(bool defer) { Fonts().deferCache = defer; }
+
+bool WriteFontCache() {
+    FontTable& t = Fonts();
+    if (t.cacheRecipe.empty() && !t.librariesOpen) return false;
+    FontBuildFinish();
+    return true;
 }
 
 bool FontFixed(FontId font) { return FontGet(font).fixed; }

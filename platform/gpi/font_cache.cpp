@@ -254,7 +254,8 @@ void FontCacheSave(const std::string& recipe, const std::vector<std::unique_ptr<
     for (const auto& f : fonts) sources.push_back(f->source);
     const std::string bytes = Encode(FullKey(recipe, sources), fonts);
     // Beside the file, then renamed over it: a reader sees the old file or
-    // the whole new one, never a part.
+    // the whole new one, never a part. No fsync: after a crash a file the
+    // disk did not get whole fails its checksum and is built again.
     std::string tmp = dir + "/fonts.cache.XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return;
@@ -266,7 +267,6 @@ void FontCacheSave(const std::string& recipe, const std::vector<std::unique_ptr<
         if (n <= 0) ok = false;
         else done += static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (!ok || rename(tmp.c_str(), path.c_str()) != 0) unlink(tmp.c_str());
 }

@@ -159,6 +159,13 @@ std::vector<uint8_t> TextMask(FontId font, const char* text, LONG count, LONG* c
 // or, with hostFonts false, as on a machine without any (the fixed-pitch
 // fallback). Presentation spaces keep their font numbers.
 void ResetFonts(bool hostFonts);
+// Fonts built from the font files are kept in the glyph cache for the next
+// start. A host that shows a window asks for the file, and the closing of
+// FreeType and fontconfig, to wait until it is idle (after the first
+// frame), then does both with WriteFontCache; true when there was something
+// to do.
+void DeferFontCache(bool defer);
+bool WriteFontCache();
 
 // ---- Presentation spaces ----------------------------------------------------
 // A presentation space draws into the desktop for one window: coordinates

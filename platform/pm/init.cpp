@@ -54,6 +54,9 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     pm::State& s = pm::S();
     if (s.initialized) return kHab;
     LONG cx, cy;
+    // Fonts built now are written to the glyph cache once the first frame
+    // is on the screen, not before the window opens.
+    gpi::DeferFontCache(true);
     InitialHostSize(&cx, &cy);
     // Taken before the display's connection and the signals' descriptor,
     // which could otherwise use up a small allowance of handles.
@@ -87,6 +90,9 @@ BOOL WinTerminate(HAB hab) {
     // Whatever had to be kept is kept by now: a further ending signal may
     // end the program at once.
     hostsignals::Kept();
+    // A session that never went idle still leaves its fonts for the next.
+    if (!hostsignals::Ending()) gpi::WriteFontCache();
+    gpi::DeferFontCache(false);
     // Top-level windows first (their owned windows go with them), then any
     // window left under the object window.
     while (s.desktop && !s.desktop->children.empty()) {

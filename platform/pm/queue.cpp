@@ -83,6 +83,9 @@ bool NextMessage(QMSG* q, HWND filter, USHORT first, USHORT last, bool remove, b
         if (InRange(WM_TIMER, first, last) && TakeDueTimer(q, filter, remove)) return true;
         Present(false);
         if (!wait) return false;
+        // The first frame is out and nothing is waiting: the time to keep
+        // fonts just built for the next start.
+        if (gpi::WriteFontCache()) continue;
         host::Event ev;
         if (host::WaitEvent(&ev, MsUntilNextTimer())) s.input.push_back(ev);
     }

@@ -139,6 +139,19 @@ TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
     SavedAs("altgr.txt", "a");
 }
 
+// Layouts chosen while the editor runs, after one without dead keys: their
+// dead keys and the Compose key work from their first stroke on.
+TEST_F(KeyboardCombos, LayoutChosenLaterComposes) {
+    Layout("us");
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("later.txt"));
+    Strike({kA});
+    Layout("de");
+    for (const Stroke& s : std::vector<Stroke>{{kAe12}, {kE}, {kTlde}, {kO}}) Strike(s);
+    Layout("us -option -option compose:ralt");
+    for (const Stroke& s : std::vector<Stroke>{{kRalt}, {kAc11}, {kE}}) Strike(s);
+    SavedAs("later.txt", "a\x82\x93\x82");
+}
+
 // A key held down repeats as presses: the letter many times, nothing else.
 TEST_F(KeyboardCombos, HeldKeyRepeats) {
     Layout("us");

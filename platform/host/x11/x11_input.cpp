@@ -201,6 +201,7 @@ void Push(const host::Event& e) { S().pending.push_back(e); }
 void Translate(XEvent* e) {
     State& s = S();
     // The input method sees every event first; what it keeps is its own.
+    if (e->type == KeyPress) BeforeInputMethod(&e->xkey);
     if (XFilterEvent(e, None)) return;
     if (e->type == s.shmCompletion && s.shmCompletion >= 0) {
         s.copyPending = false;

@@ -261,13 +261,30 @@ void InputMethodBack(Display* display, XPointer, XPointer) {
     s.imWaiting = false;
 }
 
-}  // namespace
+// Xlib's method reads the Compose table named by XCOMPOSEFILE when that is
+// set: an empty file, while it opens, gives it none.
+class NoComposeTable {
+public:
+    explicit NoComposeTable(bool active) : active_(active) {
+        if (active_) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    }
+    ~NoComposeTable() {
+        if (active_) unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
 
-void OpenInputMethod() {
+private:
+    bool active_;
+};
+
+void OpenMethod(bool table) {
     State& s = S();
     s.imTried = true;
+    s.imComposes = table;
     {
         UserLocale locale;
+        NoComposeTable noTable(!s.imComposes);
         s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
         if (!s.im && XSetLocaleModifiers("@im=none")) s.im = XOpenIM(s.display, nullptr, nullptr, nullptr);
         if (s.im) CreateContext(s);
@@ -278,6 +295,10 @@ void OpenInputMethod() {
     // Reading the Compose table leaves much of the heap free: give it back.
     malloc_trim(0);
 }
+
+}  // namespace
+
+void OpenInputMethod() { OpenMethod(ComposeWanted(S().display)); }
 
 void CloseInputMethod() {
     State& s = S();
@@ -290,6 +311,20 @@ void CloseInputMethod() {
     if (s.im) CloseMethod(s.im);
     s.ic = nullptr;
     s.im = nullptr;
+}
+
+void BeforeInputMethod(XKeyEvent* e) {
+    State& s = S();
+    if (!s.im || s.imComposes || s.lost || e->type != KeyPress) return;
+    // A layout with dead keys or Compose, chosen after the start: the
+    // method is opened again, with the table, before it sees the key.
+    KeySym sym = NoSymbol;
+    unsigned consumed = 0;
+    if (!XkbLookupKeySym(s.display, static_cast<KeyCode>(e->keycode), e->state, &consumed, &sym) ||
+        !MayBeginSequence(sym))
+        return;
+    CloseInputMethod();
+    OpenMethod(true);
 }
 
 void KeyboardFocus(bool in) {

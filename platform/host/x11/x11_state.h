@@ -76,6 +76,7 @@ struct State {
     XIC      ic = nullptr;
     bool     imTried = false;
     bool     imWaiting = false;    // for an input method server to come back
+    bool     imComposes = false;   // opened with the locale's Compose table
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
     long     eventMask = 0;
@@ -120,7 +121,17 @@ void KeyPressed(XKeyEvent* e);
 void KeyReleased(XKeyEvent* e);
 void OpenInputMethod();
 void CloseInputMethod();
+// Before the input method filters a key: a key that may begin a Compose
+// sequence reopens a method opened without the table.
+void BeforeInputMethod(XKeyEvent* e);
 void KeyboardFocus(bool in);
+
+// x11_compose.cpp
+// The input method needs the Compose table: a server is named, the user
+// has a Compose file, or a key of the layout may begin a sequence.
+bool ComposeWanted(Display* display);
+// A key symbol that begins a sequence of the Compose tables Xlib ships.
+bool MayBeginSequence(KeySym sym);
 
 // x11_latin.cpp
 // The key's symbol for Ctrl and Alt combinations: Latin on every layout.
