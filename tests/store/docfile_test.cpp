@@ -130,7 +130,9 @@ TEST_F(DocumentFileTest, WrittenByTheNameTheKernelResolved) {
 }
 
 // Another program can put the modification time back: a new size, or
-// another file under the name, still tells the file was changed.
+// another file under the name, still tells the file was changed. Each part
+// of the file's identity counts on its own, so the change time, which
+// would tell as well, is made to match here.
 TEST_F(DocumentFileTest, ChangesBehindAnOldTimeAreSeen) {
     const struct {
         const char* what;
@@ -151,6 +153,9 @@ TEST_F(DocumentFileTest, ChangesBehindAnOldTimeAreSeen) {
         c.change(Host("doc.txt"));
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(utimensat(AT_FDCWD, Host("doc.txt").c_str(), times, 0), 0) << c.what;
+        struct stat after;
+        ASSERT_EQ(stat(Host("doc.txt").c_str(), &after), 0);
+        documentFile.changed = after.st_ctim.tv_sec * 1000000000LL + after.st_ctim.tv_nsec;
         EXPECT_EQ(CheckDocumentTarget(), TARGET_CHANGED) << c.what;
     }
 }
