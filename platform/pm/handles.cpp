@@ -47,6 +47,7 @@ Window* NewWindow() {
     auto w = std::make_unique<Window>();
     w->hwnd = MAKEULONG(index, gen);
     s.slots[index] = std::move(w);
+    LayoutChanged();
     return s.slots[index].get();
 }
 
@@ -56,6 +57,7 @@ void FreeWindow(HWND hwnd) {
     if (index == 0 || index >= s.slots.size() || !s.slots[index] || s.slots[index]->hwnd != hwnd) return;
     s.slots[index].reset();
     s.freeSlots.push_back(index);
+    LayoutChanged();
 }
 
 void ClearWindowTable() {
@@ -67,6 +69,7 @@ void ClearWindowTable() {
             s.freeSlots.push_back(static_cast<USHORT>(i));
         }
     }
+    LayoutChanged();
 }
 
 }  // namespace pm

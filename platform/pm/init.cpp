@@ -75,6 +75,7 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     s.desktop->cx = cx;
     s.desktop->cy = cy;
     s.object = MakeRoot(HWND_OBJECT, false);
+    pm::LayoutChanged();
     s.initialized = true;
     s.framebufferDirty = true;
     pm::RegisterBuiltinClasses();

@@ -294,6 +294,7 @@ void HostResized(LONG cx, LONG cy) {
     cy = std::max<LONG>(desktop.cy, 1);
     s.desktop->cx = cx;
     s.desktop->cy = cy;
+    LayoutChanged();
     s.framebufferDirty = true;
     ForEachWindow([](Window* w) {
         w->bitsValid = false;

@@ -6,6 +6,9 @@
 // uncovering it invalidates the part that appears.
 #include "window_table.h"
 
+#include <algorithm>
+#include <cassert>
+
 namespace pm {
 
 namespace {
@@ -37,9 +40,14 @@ void InvalidateInside(Window* w, const gpi::Region& windowArea, bool includeChil
     }
 }
 
-}  // namespace
+[[maybe_unused]] bool SameRects(const gpi::Region& a, const gpi::Region& b) {
+    return std::equal(a.Rects().begin(), a.Rects().end(), b.Rects().begin(), b.Rects().end(),
+                      [](const RECTL& p, const RECTL& q) {
+                          return p.xLeft == q.xLeft && p.yBottom == q.yBottom && p.xRight == q.xRight && p.yTop == q.yTop;
+                      });
+}
 
-gpi::Region VisibleRegion(const Window* w, bool clipChildren) {
+gpi::Region ComputeVisibleRegion(const Window* w, bool clipChildren) {
     if (!w || !IsShowing(w)) return gpi::Region();
     POINTL origin = DesktopOrigin(w);
     gpi::Region rgn(RECTL{origin.x, origin.y, origin.x + w->cx, origin.y + w->cy});
@@ -62,6 +70,22 @@ gpi::Region VisibleRegion(const Window* w, bool clipChildren) {
     if (clipChildren)
         for (HWND kid : w->children) SubtractShowingRect(rgn, Lookup(kid), origin);
     return rgn;
+}
+
+}  // namespace
+
+// Asked several times for every key typed (the caret, each paint and scroll),
+// while windows seldom change: the answer is kept until the layout changes.
+gpi::Region VisibleRegion(const Window* w, bool clipChildren) {
+    if (!w) return gpi::Region();
+    const unsigned layout = S().layout;
+    if (w->visLayout[clipChildren] == layout) {
+        assert(SameRects(w->vis[clipChildren], ComputeVisibleRegion(w, clipChildren)));
+        return w->vis[clipChildren];
+    }
+    w->vis[clipChildren] = ComputeVisibleRegion(w, clipChildren);
+    w->visLayout[clipChildren] = layout;
+    return w->vis[clipChildren];
 }
 
 void InvalidateRegion(Window* w, const gpi::Region& windowArea, bool includeChildren) {

@@ -51,6 +51,10 @@ struct Window {
     bool   bitsValid = false;
     RECTL  bitsRect{};
     std::vector<uint32_t> bits;
+    // VisibleRegion's last answers, without and with the children cut out,
+    // good while the layout they were made at holds.
+    mutable unsigned visLayout[2] = {0, 0};
+    mutable gpi::Region vis[2];
 };
 
 // ============================================================================
@@ -80,9 +84,17 @@ struct State {
     POINTL pointer{0, 0};
     bool   framebufferDirty = true;
     bool   displayLost = false;                   // the host can show nothing any more
+    // Counts the changes to where windows are, their order, which of them
+    // show and which exist: what every visible region is made of.
+    unsigned layout = 1;
 };
 
 State& S();
+
+// Any window was made, freed, moved, sized, shown, hidden or restacked.
+inline void LayoutChanged() {
+    if (++S().layout == 0) S().layout = 1;  // 0 is no window's layout
+}
 
 // ============================================================================
 // 3. Cross-file hooks

@@ -39,6 +39,7 @@ bool Reorder(Window* w, HWND behind) {
     }
     if (order == p->children) return false;
     p->children = order;
+    LayoutChanged();
     return true;
 }
 
@@ -57,6 +58,7 @@ void ShowWindowInternal(Window* w, bool show, bool redraw, bool notify) {
         if (parentShowing && redraw) SaveBitsUnder(w);
         CaretHide();
         w->style |= WS_VISIBLE;
+        LayoutChanged();
         if (parentShowing && redraw) {
             gpi::Region area(DesktopRect(w));
             NoteChangeBeneath(h, area);
@@ -75,6 +77,7 @@ void ShowWindowInternal(Window* w, bool show, bool redraw, bool notify) {
     gpi::Region was = wasShowing ? VisibleRegion(w, false) : gpi::Region();
     CaretHide();
     w->style &= ~WS_VISIBLE;
+    LayoutChanged();
     ClearInvalidTree(w);
     if (wasShowing && redraw) {
         // All of it goes, the parts under other windows too.
@@ -119,6 +122,7 @@ void RaiseTopLevel(HWND topLevel) {
     if (order == d->children) return;
     CaretHide();
     d->children = order;
+    LayoutChanged();
     for (HWND h : lifted) {
         Window* c = Lookup(h);
         if (c && IsShowing(c)) {
@@ -155,6 +159,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
             w->x = x;
             w->y = y;
         }
+        if (sized || moved) pm::LayoutChanged();
         if (fs & SWP_ZORDER) restacked = pm::Reorder(w, hwndInsertBehind);
         if (showing && redraw && (sized || moved || restacked)) {
             // Where it was, the parts under other windows too, and where it is.

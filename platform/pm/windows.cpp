@@ -20,6 +20,7 @@ namespace {
 constexpr ULONG kClassStyleBits = CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_PARENTCLIP | CS_SAVEBITS | CS_SYNCPAINT;
 
 void InsertChild(Window* p, HWND hwnd, HWND behind) {
+    LayoutChanged();
     auto& kids = p->children;
     if (behind == HWND_BOTTOM) {
         kids.insert(kids.begin(), hwnd);
@@ -45,6 +46,7 @@ void ForgetWindow(Window* w) {
         auto& kids = p->children;
         kids.erase(std::remove(kids.begin(), kids.end(), h), kids.end());
     }
+    LayoutChanged();
 }
 
 }  // namespace
@@ -97,6 +99,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     pm::MoveFocusOutOf(hwnd);
     if (!(w = pm::Lookup(hwnd)) || w->destroying) return TRUE;
     w->destroying = true;
+    pm::LayoutChanged();
 
     std::vector<HWND> owned;
     for (HWND top : pm::S().desktop->children) {
@@ -175,6 +178,7 @@ BOOL WinSetWindowStyle(HWND hwnd, ULONG flStyle) {
     pm::Window* w = pm::Lookup(hwnd);
     if (!w || pm::IsRoot(w)) return FALSE;
     w->style = flStyle;
+    pm::LayoutChanged();
     return TRUE;
 }
 
