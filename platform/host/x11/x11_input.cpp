@@ -136,6 +136,7 @@ bool TakeSignal() {
 // one read, then what the queue holds.
 void Drain() {
     State& s = S();
+    if (!s.lost) s.requestAtRead = XNextRequest(s.display);
     int queued = s.lost ? 0 : XEventsQueued(s.display, QueuedAfterReading);
     while (queued > 0 && !s.lost) {
         XEvent e;
@@ -159,18 +160,21 @@ void Flush() {
 
 // Takes the events of the loop's turn with as few reads as can be: the
 // socket is read when poll said something came, before the loop blocks
-// (Xlib may hold events read with a reply, which poll cannot see), and, on
-// turns that only poll, at most every few milliseconds. Other turns take
-// what Xlib's queue already has: XQLength, since XEventsQueued reads even
-// when asked for QueuedAlready.
+// (Xlib may hold events read with a reply or a flush, which poll cannot
+// see; not when no request went out since the last read), and, on turns
+// that only poll, at most every few milliseconds. Other turns take what
+// Xlib's queue already has: XQLength, since XEventsQueued reads even when
+// asked for QueuedAlready.
 void TakeEvents(bool mayBlock) {
     State& s = S();
     constexpr ULONG kReadEveryMs = 5;
     const ULONG now = host::Ticks();
-    const bool read = s.socketReadable || mayBlock || now - s.lastRead >= kReadEveryMs;
+    const unsigned long request = XNextRequest(s.display);
+    const bool read = s.socketReadable || (mayBlock && request != s.requestAtRead) || now - s.lastRead >= kReadEveryMs;
     if (read) {
         s.socketReadable = false;
         s.lastRead = now;
+        s.requestAtRead = request;
     }
     int queued = read ? XEventsQueued(s.display, QueuedAfterReading) : XQLength(s.display);
     while (queued > 0 && !s.lost) {

@@ -62,6 +62,9 @@ struct State {
     // The socket: poll said it has something to read; when it was last read.
     bool     socketReadable = false;
     ULONG    lastRead = 0;
+    // XNextRequest when the socket was last read: with no request since,
+    // Xlib cannot have read anything itself that waits unseen by poll.
+    unsigned long requestAtRead = 0;
     unsigned long flushedRequest = 0;  // XNextRequest at the last flush
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
