@@ -164,12 +164,13 @@ void Flush() {
 // see; not when no request went out since the last read), and, on turns
 // that only poll, at most every few milliseconds. Other turns take what
 // Xlib's queue already has: XQLength, since XEventsQueued reads even when
-// asked for QueuedAlready.
+// asked for QueuedAlready. Called right after Flush, which has just taken
+// the next request's number.
 void TakeEvents(bool mayBlock) {
     State& s = S();
     constexpr ULONG kReadEveryMs = 5;
     const ULONG now = host::Ticks();
-    const unsigned long request = XNextRequest(s.display);
+    const unsigned long request = s.flushedRequest;
     const bool read = s.socketReadable || (mayBlock && request != s.requestAtRead) || now - s.lastRead >= kReadEveryMs;
     if (read) {
         s.socketReadable = false;
