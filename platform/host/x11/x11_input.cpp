@@ -132,18 +132,24 @@ bool TakeSignal() {
     return true;
 }
 
-// Reads what the server sent into Xlib's queue and translates all of it:
-// one read, then what the queue holds.
-void Drain() {
+// Translates the events in Xlib's queue, `queued` of them known to be there.
+void TranslateQueued(int queued) {
     State& s = S();
-    if (!s.lost) s.requestAtRead = XNextRequest(s.display);
-    int queued = s.lost ? 0 : XEventsQueued(s.display, QueuedAfterReading);
     while (queued > 0 && !s.lost) {
         XEvent e;
         XNextEvent(s.display, &e);
         Translate(&e);
         queued = s.lost ? 0 : XQLength(s.display);
     }
+}
+
+// Reads what the server sent into Xlib's queue and translates all of it:
+// one read, then what the queue holds.
+void Drain() {
+    State& s = S();
+    if (s.lost) return;
+    s.requestAtRead = XNextRequest(s.display);
+    TranslateQueued(XEventsQueued(s.display, QueuedAfterReading));
 }
 
 // Sends the requests made since the last flush. XFlush also reads the
@@ -177,13 +183,7 @@ void TakeEvents(bool mayBlock) {
         s.lastRead = now;
         s.requestAtRead = request;
     }
-    int queued = read ? XEventsQueued(s.display, QueuedAfterReading) : XQLength(s.display);
-    while (queued > 0 && !s.lost) {
-        XEvent e;
-        XNextEvent(s.display, &e);
-        Translate(&e);
-        queued = s.lost ? 0 : XQLength(s.display);
-    }
+    TranslateQueued(read ? XEventsQueued(s.display, QueuedAfterReading) : XQLength(s.display));
 }
 
 // Waits for the connection or the signal pipe; false on timeout.
@@ -249,7 +249,10 @@ bool WaitServer(bool (*done)(const State&)) {
     for (;;) {
         if (s.lost) return false;
         Flush();
-        Drain();
+        // Xlib may have read the answer already, with the flush: no read
+        // then.
+        TranslateQueued(XQLength(s.display));
+        if (!s.lost && !done(s)) Drain();
         if (s.lost) return false;
         if (done(s)) return true;
         if (hostsignals::Ending()) return false;

@@ -225,6 +225,7 @@ void Present(const gpi::Surface& surface) {
             XPutImage(s.display, s.window, s.gc, s.image.image, wx, wy, wx, wy, w, h);
         }
     }
+    s.flushedRequest = XNextRequest(s.display);
     XFlush(s.display);
     s.presented = true;
     s.pressShowing = false;
