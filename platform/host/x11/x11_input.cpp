@@ -231,7 +231,10 @@ void Translate(XEvent* e) {
         case kExpose: Exposed(e->xexpose); break;
         case kFocusIn: Focus(e->xfocus, true); break;
         case kFocusOut: Focus(e->xfocus, false); break;
-        case MappingNotify: XRefreshKeyboardMapping(&e->xmapping); break;  // a new layout
+        case MappingNotify:  // a new layout
+            XRefreshKeyboardMapping(&e->xmapping);
+            s.keymapCannotCompose = false;
+            break;
         case ClientMessage:
             if (e->xclient.message_type == s.wmProtocols && static_cast<Atom>(e->xclient.data.l[0]) == s.wmDelete) {
                 host::Event ev;

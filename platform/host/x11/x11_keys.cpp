@@ -298,7 +298,12 @@ void OpenMethod(bool table) {
 
 }  // namespace
 
-void OpenInputMethod() { OpenMethod(ComposeWanted(S().display)); }
+void OpenInputMethod() {
+    State& s = S();
+    const bool table = ComposeWanted(s.display);
+    OpenMethod(table);
+    s.keymapCannotCompose = !table;
+}
 
 void CloseInputMethod() {
     State& s = S();
@@ -315,7 +320,7 @@ void CloseInputMethod() {
 
 void BeforeInputMethod(XKeyEvent* e) {
     State& s = S();
-    if (!s.im || s.imComposes || s.lost || e->type != KeyPress) return;
+    if (!s.im || s.imComposes || s.keymapCannotCompose || s.lost || e->type != KeyPress) return;
     // A layout with dead keys or Compose, chosen after the start: the
     // method is opened again, with the table, before it sees the key.
     KeySym sym = NoSymbol;

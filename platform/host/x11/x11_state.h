@@ -80,6 +80,9 @@ struct State {
     bool     imTried = false;
     bool     imWaiting = false;    // for an input method server to come back
     bool     imComposes = false;   // opened with the locale's Compose table
+    // The keymap as ComposeWanted found it: no key can begin a sequence, so
+    // none typed needs to be looked at until the mapping changes.
+    bool     keymapCannotCompose = false;
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
     long     eventMask = 0;
