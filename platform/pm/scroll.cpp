@@ -16,6 +16,7 @@ void MoveChildren(pm::Window* w, const RECTL& area, SHORT dx, SHORT dy) {
         if (!c || !gpi::RectContains(area, c->x, c->y)) continue;
         c->x += dx;
         c->y += dy;
+        pm::LayoutChanged();
         pm::InvalidateRegion(c, gpi::Region(pm::WindowRect(c)), true);
     }
 }
