@@ -51,9 +51,17 @@ struct Surface {
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
-    // Adds to `damage`; rectangles that meet are joined, and past a few
-    // of them everything becomes one bounding box.
+    // Asked by ScrollPixels once it has moved the pixels of `part` by dx,
+    // dy: true when the host moves them on the screen too (before anything
+    // it sends later), so that only what is painted afterwards is sent.
+    bool (*hostMove)(const RECTL& part, LONG dx, LONG dy) = nullptr;
+    // Adds to `damage`; rectangles that meet are joined where that adds
+    // little, and past a few of them the two that waste least are joined.
     void Damage(const RECTL& r);
+    // The damage as the screen sees it after the host moved `part`'s pixels
+    // by dx, dy: what was not yet sent went with them, so it is also damage
+    // where it landed.
+    void MoveDamage(const RECTL& part, LONG dx, LONG dy);
     uint32_t* Pixels() { return lent ? lent : storage.data(); }
     const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
     // y from the bottom; the offset in 64 bits, whatever the size.

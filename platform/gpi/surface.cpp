@@ -84,18 +84,29 @@ bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
     return Resize(newCx, newCy, fill);
 }
 
+static int64_t Area(const RECTL& r) {
+    return static_cast<int64_t>(r.xRight - r.xLeft) * static_cast<int64_t>(r.yTop - r.yBottom);
+}
+
+// What joining two rectangles into their bounding box adds that neither holds
+// (counting an overlap twice).
+static int64_t JoinWaste(const RECTL& a, const RECTL& b) { return Area(RectUnion(a, b)) - Area(a) - Area(b); }
+
 void Surface::Damage(const RECTL& r) {
     // Pixels drawn while the host copies them out show half a change.
     assert(!lent || !lenderReading || !lenderReading());
     constexpr size_t kMaxDamage = 4;
     RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});
     if (RectEmpty(add)) return;
-    // Joining may make the box meet others: join until nothing meets.
+    // Rectangles that meet are joined when the box costs nothing more to
+    // send: a strip beside a tall narrow one (a scroll bar) stays apart.
+    // Joining may make the box meet others: join until nothing does.
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < damage.size(); ++i) {
             const RECTL& d = damage[i];
-            if (d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop) {
+            const bool meet = d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop;
+            if (meet && JoinWaste(d, add) <= 0) {
                 add = RectUnion(add, d);
                 damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
                 joined = true;
@@ -104,11 +115,19 @@ void Surface::Damage(const RECTL& r) {
         }
     }
     damage.push_back(add);
-    if (damage.size() > kMaxDamage) {
-        RECTL box = damage[0];
-        for (const RECTL& d : damage) box = RectUnion(box, d);
-        damage.assign(1, box);
+    while (damage.size() > kMaxDamage) {
+        size_t a = 0, b = 1;
+        for (size_t i = 0; i < damage.size(); ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j)
+                if (JoinWaste(damage[i], damage[j]) < JoinWaste(damage[a], damage[b])) a = i, b = j;
+        damage[a] = RectUnion(damage[a], damage[b]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
     }
+}
+
+void Surface::MoveDamage(const RECTL& part, LONG dx, LONG dy) {
+    const std::vector<RECTL> before = damage;
+    for (const RECTL& d : before) Damage(RectIntersect(RectOffset(d, dx, dy), part));
 }
 
 void Surface::Keep() {
@@ -238,6 +257,12 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         for (const RECTL& i : parts)
             if (y >= i.yBottom && y < i.yTop)
                 std::memmove(s.Row(y) + i.xLeft, from + (i.xLeft - dx - first), sizeof(uint32_t) * (i.xRight - i.xLeft));
+    }
+    // One part moves on the screen as one copy there; parts side by side
+    // could overwrite each other's source, so they are sent as painted.
+    if (parts.size() == 1 && s.hostMove && s.hostMove(parts[0], dx, dy)) {
+        s.MoveDamage(parts[0], dx, dy);
+        return;
     }
     for (const RECTL& i : parts) s.Damage(i);
 }
