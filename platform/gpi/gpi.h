@@ -55,8 +55,8 @@ struct Surface {
     // dy: true when the host moves them on the screen too (before anything
     // it sends later), so that only what is painted afterwards is sent.
     bool (*hostMove)(const RECTL& part, LONG dx, LONG dy) = nullptr;
-    // Adds to `damage`; rectangles that meet are joined where that adds
-    // little, and past a few of them the two that waste least are joined.
+    // Adds to `damage`; rectangles that meet are joined where the box adds
+    // nothing, and past a few of them everything becomes one bounding box.
     void Damage(const RECTL& r);
     // The damage as the screen sees it after the host moved `part`'s pixels
     // by dx, dy: what was not yet sent went with them, so it is also damage

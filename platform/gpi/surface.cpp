@@ -115,13 +115,10 @@ void Surface::Damage(const RECTL& r) {
         }
     }
     damage.push_back(add);
-    while (damage.size() > kMaxDamage) {
-        size_t a = 0, b = 1;
-        for (size_t i = 0; i < damage.size(); ++i)
-            for (size_t j = i + 1; j < damage.size(); ++j)
-                if (JoinWaste(damage[i], damage[j]) < JoinWaste(damage[a], damage[b])) a = i, b = j;
-        damage[a] = RectUnion(damage[a], damage[b]);
-        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+    if (damage.size() > kMaxDamage) {
+        RECTL box = damage[0];
+        for (const RECTL& d : damage) box = RectUnion(box, d);
+        damage.assign(1, box);
     }
 }
 
