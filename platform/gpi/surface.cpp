@@ -17,6 +17,7 @@ constexpr LONG kMaxSide = 32767;
 constexpr size_t kMaxPixels = size_t{1} << 28;
 
 bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
+    Settle();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
@@ -57,6 +58,7 @@ bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
 }
 
 bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
+    Forget();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
@@ -128,6 +130,7 @@ void Surface::MoveDamage(const RECTL& part, LONG dx, LONG dy) {
 }
 
 void Surface::Keep() {
+    Settle();
     if (!lent) return;
     std::vector<uint32_t> own(static_cast<size_t>(cx) * static_cast<size_t>(cy));
     for (LONG y = 0; y < cy; ++y)
@@ -135,6 +138,88 @@ void Surface::Keep() {
     lent = nullptr;
     stride = cx;
     storage.swap(own);
+}
+
+void Surface::Forget() {
+    deferred = RECTL{};
+    deferredFrom.clear();
+    deferredKept.clear();
+}
+
+int32_t Surface::KeepRow(LONG y) {
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    const size_t at = deferredKept.size();
+    const uint32_t* row = RawRow(y) + deferred.xLeft;
+    deferredKept.insert(deferredKept.end(), row, row + width);
+    return static_cast<int32_t>(at / width);
+}
+
+void Surface::Touch(LONG y) {
+    const LONG bottom = deferred.yBottom, top = deferred.yTop;
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    // The deferred row that reads this one keeps it before it is changed.
+    const LONG reader = y + deferredDy;
+    if (reader >= bottom && reader < top && deferredFrom[reader - bottom] == kFromMemory) {
+        const int32_t kept = KeepRow(y);
+        deferredFrom[reader - bottom] = kept;
+    }
+    if (y < bottom || y >= top) return;
+    int32_t& from = deferredFrom[y - bottom];
+    if (from == kDone) return;
+    // A row read after its source was kept has that source kept too.
+    uint32_t* out = RawRow(y) + deferred.xLeft;
+    if (from == kFromMemory)
+        std::memmove(out, RawRow(y - deferredDy) + deferred.xLeft, sizeof(uint32_t) * width);
+    else
+        std::memcpy(out, deferredKept.data() + static_cast<size_t>(from) * width, sizeof(uint32_t) * width);
+    from = kDone;
+}
+
+void Surface::SettleNow() {
+    assert(!lent || !lenderReading || !lenderReading());
+    const LONG bottom = deferred.yBottom, top = deferred.yTop;
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    // Rows from memory against the direction of the move, so that each is
+    // read before it is written; a row whose source was changed reads a
+    // kept copy instead, so kept rows can go last.
+    for (LONG n = 0; n < top - bottom && deferredDy != 0; ++n) {
+        const LONG y = deferredDy > 0 ? top - 1 - n : bottom + n;
+        if (deferredFrom[y - bottom] == kFromMemory)
+            std::memcpy(RawRow(y) + deferred.xLeft, RawRow(y - deferredDy) + deferred.xLeft, sizeof(uint32_t) * width);
+    }
+    for (LONG y = bottom; y < top; ++y) {
+        const int32_t from = deferredFrom[y - bottom];
+        if (from >= 0)
+            std::memcpy(RawRow(y) + deferred.xLeft, deferredKept.data() + static_cast<size_t>(from) * width,
+                        sizeof(uint32_t) * width);
+    }
+    Forget();
+}
+
+bool Surface::DeferMove(const RECTL& part, LONG dy) {
+    const bool same = Deferred() && part.xLeft == deferred.xLeft && part.xRight == deferred.xRight &&
+                      part.yBottom == deferred.yBottom && part.yTop == deferred.yTop;
+    if (!same) {
+        Settle();
+        deferred = part;
+        deferredDy = dy;
+        deferredFrom.assign(static_cast<size_t>(part.yTop - part.yBottom), kFromMemory);
+        return true;
+    }
+    // Another move of the same rows: each row now shows what the row dy
+    // below it showed. Rows that came from outside, or that show their own
+    // memory already, are kept now, as memory below them is read at the
+    // combined distance.
+    const LONG bottom = part.yBottom, top = part.yTop;
+    std::vector<int32_t> from(static_cast<size_t>(top - bottom));
+    for (LONG y = bottom; y < top; ++y) {
+        const LONG source = y - dy;
+        const int32_t was = source >= bottom && source < top ? deferredFrom[source - bottom] : kDone;
+        from[y - bottom] = was == kDone ? KeepRow(source) : was;
+    }
+    deferredFrom.swap(from);
+    deferredDy += dy;
+    return true;
 }
 
 uint32_t Surface::At(LONG x, LONG y) const {
@@ -235,6 +320,14 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         if (!RectEmpty(i)) parts.push_back(i);
     }
     if (parts.empty()) return;
+    if (dx == 0 && parts.size() == 1 && s.DeferMove(parts[0], dy)) {
+        if (s.hostMove && s.hostMove(parts[0], dx, dy))
+            s.MoveDamage(parts[0], dx, dy);
+        else
+            s.Damage(parts[0]);
+        return;
+    }
+    s.Settle();
     // Moved in place, rows taken against the direction of the move so that
     // every source row is read before it is written. A row moved sideways
     // into several parts is copied aside first, as one part could overwrite

@@ -224,6 +224,8 @@ void Present(const gpi::Surface& surface) {
         gpi::Surface& desktop = gpi::Desktop();
         desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
     }
+    // The server reads lent memory as it is.
+    gpi::Desktop().Settle();
     const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
     x11::WaitForCopy();
     if (s.lost) return;
