@@ -87,6 +87,9 @@ struct Surface {
     // rather than one each. Rows of `deferred` hold what lies deferredDy
     // rows below them in memory, or a row kept aside before it was drawn
     // over, or already what they show.
+    // Set by a host that reads lent memory only to present, after Settle;
+    // otherwise moves are made at once.
+    bool deferMoves = false;
     RECTL deferred{};
     LONG deferredDy = 0;
     std::vector<int32_t> deferredFrom;   // per row of `deferred`: kFromMemory, kDone, or a kept row

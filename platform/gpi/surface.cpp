@@ -320,7 +320,7 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         if (!RectEmpty(i)) parts.push_back(i);
     }
     if (parts.empty()) return;
-    if (dx == 0 && parts.size() == 1 && s.DeferMove(parts[0], dy)) {
+    if (s.deferMoves && dx == 0 && parts.size() == 1 && s.DeferMove(parts[0], dy)) {
         if (s.hostMove && s.hostMove(parts[0], dx, dy))
             s.MoveDamage(parts[0], dx, dy);
         else

@@ -75,6 +75,7 @@ TEST_F(DeferredScroll, PixelsAreWhatMovingAtOnceLeaves) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         UseDesktop(kCx, kCy);
+        gpi::Desktop().deferMoves = true;  // as a host that presents after Settle
         Model model;
         const gpi::Region all(RECTL{0, 0, kCx, kCy});
         // Every pixel different, so a row or column off shows.
