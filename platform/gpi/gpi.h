@@ -79,6 +79,12 @@ struct Surface {
         if (Deferred()) const_cast<Surface*>(this)->Touch(y);
         return RawRow(y);
     }
+    // Row y for columns x0 to x1 only: a deferred move of other columns
+    // (a scroll bar drawn beside moved text) is left waiting.
+    uint32_t* Row(LONG y, LONG x0, LONG x1) {
+        if (Deferred() && x0 < deferred.xRight && deferred.xLeft < x1) Touch(y);
+        return RawRow(y);
+    }
     uint32_t At(LONG x, LONG y) const;  // 0 outside
 
     // A vertical move of pixels is made in memory only once something

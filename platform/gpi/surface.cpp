@@ -293,7 +293,7 @@ static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
     for (const RECTL& c : clip.Rects()) {
         RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y), i.xLeft, i.xRight);
+        for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y, i.xLeft, i.xRight), i.xLeft, i.xRight);
         s.Damage(i);
     }
 }

@@ -52,9 +52,9 @@ Step Probe(LONG x, LONG y) { return {kProbe, {x, y, x + 1, y + 1}, 0, 0, {}, {}}
 Step Whole() { return {kWhole, {}, 0, 0, {}, {}}; }
 
 const Case kCases[] = {
-    {"a wheel notch: three lines, each uncovered line painted, a caret drawn",
-     {Up(3), Fill({0, 2, 36, 5}), Invert({2, 25, 3, 28}), Up(3), Fill({0, 2, 36, 5}), Invert({2, 25, 3, 28}), Up(3),
-      Fill({0, 2, 36, 5}), Fill({36, 2, 40, 28})}},
+    {"a wheel notch: three lines, each uncovered line painted, a caret drawn, a scroll bar beside",
+     {Up(3), Fill({0, 2, 36, 5}), Invert({2, 25, 3, 28}), Fill({36, 2, 40, 28}), Up(3), Fill({0, 2, 36, 5}),
+      Invert({2, 25, 3, 28}), Up(3), Fill({0, 2, 36, 5}), Fill({36, 2, 40, 28})}},
     {"down the other way", {Up(-3), Fill({0, 25, 36, 28}), Up(-3), Fill({0, 25, 36, 28}), Up(-4)}},
     {"there and back", {Up(5), Fill({0, 2, 36, 7}), Up(-5), Fill({4, 10, 9, 12})}},
     {"a pixel read between moves", {Up(2), Probe(5, 20), Probe(5, 3), Up(2), Probe(7, 2), Fill({0, 2, 36, 4}), Up(2)}},
