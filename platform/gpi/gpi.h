@@ -100,6 +100,7 @@ struct Surface {
     LONG deferredDy = 0;
     std::vector<int32_t> deferredFrom;   // per row of `deferred`: kFromMemory, kDone, or a kept row
     std::vector<uint32_t> deferredKept;  // the kept rows, `deferred`'s width each
+    LONG deferredTouched = 0;            // rows made one by one
     static constexpr int32_t kFromMemory = -1, kDone = -2;
     bool Deferred() const { return deferred.yTop > deferred.yBottom; }
     // Moves the pixels of `part` (columns kept, rows by dy) as ScrollPixels

@@ -144,6 +144,7 @@ void Surface::Forget() {
     deferred = RECTL{};
     deferredFrom.clear();
     deferredKept.clear();
+    deferredTouched = 0;
 }
 
 int32_t Surface::KeepRow(LONG y) {
@@ -166,6 +167,12 @@ void Surface::Touch(LONG y) {
     if (y < bottom || y >= top) return;
     int32_t& from = deferredFrom[y - bottom];
     if (from == kDone) return;
+    // Row by row costs two copies where the whole move costs one: once much
+    // is asked for (a repaint), the rest goes with it.
+    if (++deferredTouched * 4 > top - bottom) {
+        SettleNow();
+        return;
+    }
     // A row read after its source was kept has that source kept too.
     uint32_t* out = RawRow(y) + deferred.xLeft;
     if (from == kFromMemory)
@@ -197,8 +204,11 @@ void Surface::SettleNow() {
 }
 
 bool Surface::DeferMove(const RECTL& part, LONG dy) {
+    // Rows kept by moves long made are let go with them once they would
+    // outgrow the rows themselves.
     const bool same = Deferred() && part.xLeft == deferred.xLeft && part.xRight == deferred.xRight &&
-                      part.yBottom == deferred.yBottom && part.yTop == deferred.yTop;
+                      part.yBottom == deferred.yBottom && part.yTop == deferred.yTop &&
+                      deferredKept.size() / static_cast<size_t>(part.xRight - part.xLeft) <= deferredFrom.size();
     if (!same) {
         Settle();
         deferred = part;

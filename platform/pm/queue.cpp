@@ -120,8 +120,6 @@ void Present(bool force) {
     s.framebufferDirty = false;
     gpi::Surface& desktop = gpi::Desktop();
     if (force) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
-    // The host may read the memory itself: a deferred move is made first.
-    desktop.Settle();
     host::Present(desktop);
     desktop.damage.clear();
 }

@@ -49,6 +49,8 @@ protected:
         gpi::Surface& desktop = gpi::Desktop();
         host::Present(desktop);
         desktop.damage.clear();
+        // As the message loop does before anything else touches the pixels.
+        x11::WaitForCopy();
     }
     // Where the window and the desktop differ, as "x,y" of the first.
     static std::string Difference() {

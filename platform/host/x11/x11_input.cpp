@@ -300,6 +300,9 @@ bool WaitEvent(Event* event, int timeoutMs) {
     const ULONG start = Ticks();
     // Drawing follows as soon as this returns.
     x11::WaitForCopy();
+    // Idle: what a scroll left to move in memory is moved now, after its
+    // frame went out rather than before the next one.
+    if (timeoutMs != 0) gpi::Desktop().Settle();
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {

@@ -224,8 +224,6 @@ void Present(const gpi::Surface& surface) {
         gpi::Surface& desktop = gpi::Desktop();
         desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
     }
-    // The server reads lent memory as it is.
-    gpi::Desktop().Settle();
     const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
     x11::WaitForCopy();
     if (s.lost) return;
@@ -233,7 +231,12 @@ void Present(const gpi::Surface& surface) {
     std::vector<RECTL> rects;
     for (const RECTL& d : surface.damage) {
         RECTL r = gpi::RectIntersect(d, whole);
-        if (!gpi::RectEmpty(r)) rects.push_back(r);
+        if (gpi::RectEmpty(r)) continue;
+        // The server reads lent memory as it is: a deferred move is made
+        // where it is sent. The rest of it waits; the copy in the server
+        // shows it there.
+        for (LONG y = r.yBottom; y < r.yTop; ++y) gpi::Desktop().Row(y, r.xLeft, r.xRight);
+        rects.push_back(r);
     }
     for (size_t i = 0; i < rects.size(); ++i) {
         const RECTL& r = rects[i];
