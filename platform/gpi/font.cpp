@@ -586,7 +586,7 @@ void GlyphClip(Surface& s, const GlyphImage& g, LONG x, LONG y, const Region& cl
         if (RectEmpty(i)) continue;
         for (LONG py = i.yBottom; py < i.yTop; ++py) {
             const uint8_t* cov = g.coverage.data() + (y + g.top - 1 - py) * g.w + (i.xLeft - x - g.left);
-            draw(s.Row(py) + i.xLeft, cov, i.xRight - i.xLeft);
+            draw(s.Row(py, i.xLeft, i.xRight) + i.xLeft, cov, i.xRight - i.xLeft);
         }
         s.Damage(i);
     }

@@ -51,15 +51,78 @@ struct Surface {
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
-    // Adds to `damage`; rectangles that meet are joined, and past a few
-    // of them everything becomes one bounding box.
+    // Asked by ScrollPixels once it has moved the pixels of `part` by dx,
+    // dy: true when the host moves them on the screen too (before anything
+    // it sends later), so that only what is painted afterwards is sent.
+    bool (*hostMove)(const RECTL& part, LONG dx, LONG dy) = nullptr;
+    // Adds to `damage`; rectangles that meet are joined where the box adds
+    // nothing, and past a few of them everything becomes one bounding box.
     void Damage(const RECTL& r);
-    uint32_t* Pixels() { return lent ? lent : storage.data(); }
-    const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
+    // The damage as the screen sees it after the host moved `part`'s pixels
+    // by dx, dy: what was not yet sent went with them, so it is also damage
+    // where it landed.
+    void MoveDamage(const RECTL& part, LONG dx, LONG dy);
+    uint32_t* Pixels() {
+        Settle();
+        return Base();
+    }
+    const uint32_t* Pixels() const {
+        const_cast<Surface*>(this)->Settle();
+        return Base();
+    }
     // y from the bottom; the offset in 64 bits, whatever the size.
-    uint32_t* Row(LONG y) { return Pixels() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
-    const uint32_t* Row(LONG y) const { return Pixels() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
+    uint32_t* Row(LONG y) {
+        if (Deferred()) Touch(y);
+        return RawRow(y);
+    }
+    const uint32_t* Row(LONG y) const {
+        if (Deferred()) const_cast<Surface*>(this)->Touch(y);
+        return RawRow(y);
+    }
+    // Row y for columns x0 to x1 only: a deferred move of other columns
+    // (a scroll bar drawn beside moved text) is left waiting.
+    uint32_t* Row(LONG y, LONG x0, LONG x1) {
+        if (Deferred() && x0 < deferred.xRight && deferred.xLeft < x1) Touch(y);
+        return RawRow(y);
+    }
     uint32_t At(LONG x, LONG y) const;  // 0 outside
+
+    // A vertical move of pixels is made in memory only once something
+    // needs the rows it writes: the moves of a wheel notch, each followed
+    // by painting the line it uncovered, cost one pass over the window
+    // rather than one each. Rows of `deferred` hold what lies deferredDy
+    // rows below them in memory, or a row kept aside before it was drawn
+    // over, or already what they show.
+    // Set by a host that reads lent memory only to present, after Settle;
+    // otherwise moves are made at once.
+    bool deferMoves = false;
+    RECTL deferred{};
+    LONG deferredDy = 0;
+    std::vector<int32_t> deferredFrom;   // per row of `deferred`: kFromMemory, kDone, or a kept row
+    std::vector<uint32_t> deferredKept;  // the kept rows, `deferred`'s width each
+    LONG deferredTouched = 0;            // rows made one by one
+    static constexpr int32_t kFromMemory = -1, kDone = -2;
+    bool Deferred() const { return deferred.yTop > deferred.yBottom; }
+    // Moves the pixels of `part` (columns kept, rows by dy) as ScrollPixels
+    // does, deferred where it can be; false when the caller must move them.
+    bool DeferMove(const RECTL& part, LONG dy);
+    // Makes the deferred move in memory.
+    void Settle() {
+        if (Deferred()) SettleNow();
+    }
+    // Drops a deferred move, for pixels about to be drawn anew.
+    void Forget();
+
+private:
+    uint32_t* Base() { return lent ? lent : storage.data(); }
+    const uint32_t* Base() const { return lent ? lent : storage.data(); }
+    uint32_t* RawRow(LONG y) { return Base() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
+    const uint32_t* RawRow(LONG y) const { return Base() + static_cast<ptrdiff_t>(cy - 1 - y) * stride; }
+    // Row y is about to be read or drawn: it gets what it shows, and a
+    // deferred row reading it keeps it first.
+    void Touch(LONG y);
+    void SettleNow();
+    int32_t KeepRow(LONG y);  // row y's deferred columns, kept aside
 };
 
 // The desktop's framebuffer, which the host presents.

@@ -17,6 +17,7 @@ constexpr LONG kMaxSide = 32767;
 constexpr size_t kMaxPixels = size_t{1} << 28;
 
 bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
+    Settle();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
@@ -57,6 +58,7 @@ bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
 }
 
 bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
+    Forget();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
@@ -84,18 +86,29 @@ bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
     return Resize(newCx, newCy, fill);
 }
 
+static int64_t Area(const RECTL& r) {
+    return static_cast<int64_t>(r.xRight - r.xLeft) * static_cast<int64_t>(r.yTop - r.yBottom);
+}
+
+// What joining two rectangles into their bounding box adds that neither holds
+// (counting an overlap twice).
+static int64_t JoinWaste(const RECTL& a, const RECTL& b) { return Area(RectUnion(a, b)) - Area(a) - Area(b); }
+
 void Surface::Damage(const RECTL& r) {
     // Pixels drawn while the host copies them out show half a change.
     assert(!lent || !lenderReading || !lenderReading());
     constexpr size_t kMaxDamage = 4;
     RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});
     if (RectEmpty(add)) return;
-    // Joining may make the box meet others: join until nothing meets.
+    // Rectangles that meet are joined when the box costs nothing more to
+    // send: a strip beside a tall narrow one (a scroll bar) stays apart.
+    // Joining may make the box meet others: join until nothing does.
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < damage.size(); ++i) {
             const RECTL& d = damage[i];
-            if (d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop) {
+            const bool meet = d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop;
+            if (meet && JoinWaste(d, add) <= 0) {
                 add = RectUnion(add, d);
                 damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
                 joined = true;
@@ -111,7 +124,13 @@ void Surface::Damage(const RECTL& r) {
     }
 }
 
+void Surface::MoveDamage(const RECTL& part, LONG dx, LONG dy) {
+    const std::vector<RECTL> before = damage;
+    for (const RECTL& d : before) Damage(RectIntersect(RectOffset(d, dx, dy), part));
+}
+
 void Surface::Keep() {
+    Settle();
     if (!lent) return;
     std::vector<uint32_t> own(static_cast<size_t>(cx) * static_cast<size_t>(cy));
     for (LONG y = 0; y < cy; ++y)
@@ -119,6 +138,98 @@ void Surface::Keep() {
     lent = nullptr;
     stride = cx;
     storage.swap(own);
+}
+
+void Surface::Forget() {
+    deferred = RECTL{};
+    deferredFrom.clear();
+    deferredKept.clear();
+    deferredTouched = 0;
+}
+
+int32_t Surface::KeepRow(LONG y) {
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    const size_t at = deferredKept.size();
+    const uint32_t* row = RawRow(y) + deferred.xLeft;
+    deferredKept.insert(deferredKept.end(), row, row + width);
+    return static_cast<int32_t>(at / width);
+}
+
+void Surface::Touch(LONG y) {
+    const LONG bottom = deferred.yBottom, top = deferred.yTop;
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    // The deferred row that reads this one keeps it before it is changed.
+    const LONG reader = y + deferredDy;
+    if (reader >= bottom && reader < top && deferredFrom[reader - bottom] == kFromMemory) {
+        const int32_t kept = KeepRow(y);
+        deferredFrom[reader - bottom] = kept;
+    }
+    if (y < bottom || y >= top) return;
+    int32_t& from = deferredFrom[y - bottom];
+    if (from == kDone) return;
+    // Row by row costs two copies where the whole move costs one: once much
+    // is asked for (a repaint), the rest goes with it.
+    if (++deferredTouched * 4 > top - bottom) {
+        SettleNow();
+        return;
+    }
+    // A row read after its source was kept has that source kept too.
+    uint32_t* out = RawRow(y) + deferred.xLeft;
+    if (from == kFromMemory)
+        std::memmove(out, RawRow(y - deferredDy) + deferred.xLeft, sizeof(uint32_t) * width);
+    else
+        std::memcpy(out, deferredKept.data() + static_cast<size_t>(from) * width, sizeof(uint32_t) * width);
+    from = kDone;
+}
+
+void Surface::SettleNow() {
+    assert(!lent || !lenderReading || !lenderReading());
+    const LONG bottom = deferred.yBottom, top = deferred.yTop;
+    const size_t width = static_cast<size_t>(deferred.xRight - deferred.xLeft);
+    // Rows from memory against the direction of the move, so that each is
+    // read before it is written; a row whose source was changed reads a
+    // kept copy instead, so kept rows can go last.
+    for (LONG n = 0; n < top - bottom && deferredDy != 0; ++n) {
+        const LONG y = deferredDy > 0 ? top - 1 - n : bottom + n;
+        if (deferredFrom[y - bottom] == kFromMemory)
+            std::memcpy(RawRow(y) + deferred.xLeft, RawRow(y - deferredDy) + deferred.xLeft, sizeof(uint32_t) * width);
+    }
+    for (LONG y = bottom; y < top; ++y) {
+        const int32_t from = deferredFrom[y - bottom];
+        if (from >= 0)
+            std::memcpy(RawRow(y) + deferred.xLeft, deferredKept.data() + static_cast<size_t>(from) * width,
+                        sizeof(uint32_t) * width);
+    }
+    Forget();
+}
+
+bool Surface::DeferMove(const RECTL& part, LONG dy) {
+    // Rows kept by moves long made are let go with them once they would
+    // outgrow the rows themselves.
+    const bool same = Deferred() && part.xLeft == deferred.xLeft && part.xRight == deferred.xRight &&
+                      part.yBottom == deferred.yBottom && part.yTop == deferred.yTop &&
+                      deferredKept.size() / static_cast<size_t>(part.xRight - part.xLeft) <= deferredFrom.size();
+    if (!same) {
+        Settle();
+        deferred = part;
+        deferredDy = dy;
+        deferredFrom.assign(static_cast<size_t>(part.yTop - part.yBottom), kFromMemory);
+        return true;
+    }
+    // Another move of the same rows: each row now shows what the row dy
+    // below it showed. Rows that came from outside, or that show their own
+    // memory already, are kept now, as memory below them is read at the
+    // combined distance.
+    const LONG bottom = part.yBottom, top = part.yTop;
+    std::vector<int32_t> from(static_cast<size_t>(top - bottom));
+    for (LONG y = bottom; y < top; ++y) {
+        const LONG source = y - dy;
+        const int32_t was = source >= bottom && source < top ? deferredFrom[source - bottom] : kDone;
+        from[y - bottom] = was == kDone ? KeepRow(source) : was;
+    }
+    deferredFrom.swap(from);
+    deferredDy += dy;
+    return true;
 }
 
 uint32_t Surface::At(LONG x, LONG y) const {
@@ -192,7 +303,7 @@ static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
     for (const RECTL& c : clip.Rects()) {
         RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y), i.xLeft, i.xRight);
+        for (LONG y = i.yBottom; y < i.yTop; ++y) rowOp(s.Row(y, i.xLeft, i.xRight), i.xLeft, i.xRight);
         s.Damage(i);
     }
 }
@@ -219,6 +330,14 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         if (!RectEmpty(i)) parts.push_back(i);
     }
     if (parts.empty()) return;
+    if (s.deferMoves && dx == 0 && parts.size() == 1 && s.DeferMove(parts[0], dy)) {
+        if (s.hostMove && s.hostMove(parts[0], dx, dy))
+            s.MoveDamage(parts[0], dx, dy);
+        else
+            s.Damage(parts[0]);
+        return;
+    }
+    s.Settle();
     // Moved in place, rows taken against the direction of the move so that
     // every source row is read before it is written. A row moved sideways
     // into several parts is copied aside first, as one part could overwrite
@@ -238,6 +357,12 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         for (const RECTL& i : parts)
             if (y >= i.yBottom && y < i.yTop)
                 std::memmove(s.Row(y) + i.xLeft, from + (i.xLeft - dx - first), sizeof(uint32_t) * (i.xRight - i.xLeft));
+    }
+    // One part moves on the screen as one copy there; parts side by side
+    // could overwrite each other's source, so they are sent as painted.
+    if (parts.size() == 1 && s.hostMove && s.hostMove(parts[0], dx, dy)) {
+        s.MoveDamage(parts[0], dx, dy);
+        return;
     }
     for (const RECTL& i : parts) s.Damage(i);
 }

@@ -83,7 +83,7 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
         const LONG first = (i.xLeft - x) / cx, last = (i.xRight - 1 - x) / cx;
         for (LONG py = i.yBottom; py < i.yTop; ++py) {
             const LONG row = run.yTop - 1 - py;  // from the cells' top
-            uint32_t* out = s.Row(py);
+            uint32_t* out = s.Row(py, i.xLeft, i.xRight);
             for (LONG k = first; k <= last; ++k) {
                 const LONG left = x + k * cx;
                 const LONG x0 = std::max(i.xLeft, left), x1 = std::min(i.xRight, left + cx);

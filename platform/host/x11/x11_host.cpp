@@ -260,6 +260,8 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     }
     gpi::Desktop().memory = x11::LendImage;
     gpi::Desktop().lenderReading = [] { return S().copyPending; };
+    gpi::Desktop().hostMove = x11::MoveOnScreen;
+    gpi::Desktop().deferMoves = true;
     return true;
 }
 
@@ -269,6 +271,9 @@ void Close() {
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
     desktop.lenderReading = nullptr;
+    desktop.Settle();
+    desktop.hostMove = nullptr;
+    desktop.deferMoves = false;
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.
     if (s.display && !s.lost && !hostsignals::Ending()) {

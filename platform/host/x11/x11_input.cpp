@@ -90,8 +90,10 @@ void Configured(const XConfigureEvent& e) {
 void Exposed(const XExposeEvent& e) {
     State& s = S();
     const int k = s.scale;
-    const LONG xLeft = e.x / k, xRight = (e.x + e.width + k - 1) / k;
-    const LONG yTop = s.cy - e.y / k, yBottom = s.cy - (e.y + e.height + k - 1) / k;
+    LONG xLeft = e.x / k, xRight = (e.x + e.width + k - 1) / k;
+    LONG yTop = s.cy - e.y / k, yBottom = s.cy - (e.y + e.height + k - 1) / k;
+    // Exposed before a copy that moved pixels: what it moved is garbage too.
+    if (e.serial < s.moveRequest) xLeft = 0, xRight = s.cx, yBottom = 0, yTop = s.cy;
     if (xRight <= xLeft || yTop <= yBottom) return;
     for (host::Event& p : s.pending)
         if (p.type == host::EventType::Expose) {
@@ -229,6 +231,17 @@ void Translate(XEvent* e) {
         case MotionNotify: Push(Mouse(host::EventType::MouseMove, e->xmotion.x, e->xmotion.y, e->xmotion.state)); break;
         case ConfigureNotify: Configured(e->xconfigure); break;
         case kExpose: Exposed(e->xexpose); break;
+        case GraphicsExpose: {
+            // The source of a move was covered: that part is shown again.
+            XExposeEvent x{};
+            x.serial = e->xgraphicsexpose.serial;
+            x.x = e->xgraphicsexpose.x;
+            x.y = e->xgraphicsexpose.y;
+            x.width = e->xgraphicsexpose.width;
+            x.height = e->xgraphicsexpose.height;
+            Exposed(x);
+            break;
+        }
         case kFocusIn: Focus(e->xfocus, true); break;
         case kFocusOut: Focus(e->xfocus, false); break;
         case MappingNotify:  // a new layout
@@ -298,6 +311,9 @@ bool WaitEvent(Event* event, int timeoutMs) {
     const ULONG start = Ticks();
     // Drawing follows as soon as this returns.
     x11::WaitForCopy();
+    // Idle: what a scroll left to move in memory is moved now, after its
+    // frame went out rather than before the next one.
+    if (timeoutMs != 0) gpi::Desktop().Settle();
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {

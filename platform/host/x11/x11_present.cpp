@@ -180,6 +180,29 @@ uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
     return reinterpret_cast<uint32_t*>(s.image.image->data);
 }
 
+bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
+    State& s = S();
+    const gpi::Surface& desktop = gpi::Desktop();
+    const int k = s.scale;
+    // Before the first frame, or with an image of another size, the next
+    // present sends everything anyway.
+    if (!s.display || s.lost || !s.presented || !s.image.image || s.image.cx != desktop.cx * k ||
+        s.image.cy != desktop.cy * k)
+        return false;
+    const int wx = static_cast<int>(part.xLeft) * k, wy = static_cast<int>(desktop.cy - part.yTop) * k;
+    const unsigned w = static_cast<unsigned>((part.xRight - part.xLeft) * k);
+    const unsigned h = static_cast<unsigned>((part.yTop - part.yBottom) * k);
+    // Window rows run down: a move up comes from below. Where the source is
+    // covered the server answers with GraphicsExpose, shown again from the
+    // desktop's pixels.
+    s.moveRequest = XNextRequest(s.display);
+    XCopyArea(s.display, s.window, s.window, s.gc, wx - static_cast<int>(dx) * k, wy + static_cast<int>(dy) * k, w, h, wx,
+              wy);
+    // Sent at once: the server copies while the program paints.
+    XFlush(s.display);
+    return true;
+}
+
 }  // namespace x11
 
 namespace host {
@@ -208,7 +231,12 @@ void Present(const gpi::Surface& surface) {
     std::vector<RECTL> rects;
     for (const RECTL& d : surface.damage) {
         RECTL r = gpi::RectIntersect(d, whole);
-        if (!gpi::RectEmpty(r)) rects.push_back(r);
+        if (gpi::RectEmpty(r)) continue;
+        // The server reads lent memory as it is: a deferred move is made
+        // where it is sent. The rest of it waits; the copy in the server
+        // shows it there.
+        for (LONG y = r.yBottom; y < r.yTop; ++y) gpi::Desktop().Row(y, r.xLeft, r.xRight);
+        rects.push_back(r);
     }
     for (size_t i = 0; i < rects.size(); ++i) {
         const RECTL& r = rects[i];

@@ -69,6 +69,9 @@ struct State {
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
     Image    image;
+    // The request number of the last copy that moved pixels on the window:
+    // an exposure the server made before it moved garbage with them.
+    unsigned long moveRequest = 0;
     bool     presented = false;  // the first frame went out; the input method may open
     // A key press was handed out and its pixels have not gone out yet: its
     // release waits for them, for a little while.
@@ -119,6 +122,8 @@ void ImageDestroy();
 void WaitForCopy();
 // The image's rows lent to the desktop, for its Resize.
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
+// The desktop's hostMove: the window's pixels moved by a copy in the server.
+bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
 
 // x11_keys.cpp
 // KC_SHIFT, KC_CTRL and KC_ALT of an event's modifier state.
