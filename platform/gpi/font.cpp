@@ -445,12 +445,15 @@ void FontBuild() {
     std::unique_ptr<Font> fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1]);
     if (other.joinable()) other.join();
     else system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0]);
+    // Only fonts the host really has are kept for the next start: the
+    // built-in one, where fontconfig found none, would outlast a font
+    // installed later in a folder the cache's key does not name.
+    const bool fromHost = system->source != "built-in" && fixed->source != "built-in";
+    if (lib[0] && lib[1] && fc && fromHost) t.cacheRecipe = recipe;
     t.fonts.push_back(std::move(system));
     t.system = 1;
     t.fonts.push_back(std::move(fixed));
     t.fixed = 2;
-    // Only fonts the host really has are kept for the next start.
-    if (lib[0] && lib[1] && fc) t.cacheRecipe = recipe;
     t.freetype[0] = lib[0];
     t.freetype[1] = lib[1];
     t.config = config;
