@@ -16,6 +16,9 @@
 #include FT_FREETYPE_H
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -158,6 +161,43 @@ bool FontLibrariesOpen() {
 // 1. Host font lookup
 // ============================================================================
 
+// What fontconfig writes to standard error while a load that may be thrown
+// away runs: held in a file in memory, and written out only when the load
+// is kept, so that a load done again the ordinary way says it once. ok()
+// is false, with nothing changed, when no handle is to spare for it.
+class StderrHeld {
+public:
+    StderrHeld() {
+        std::fflush(stderr);
+        held_ = memfd_create("velmar-fontconfig", MFD_CLOEXEC);
+        saved_ = held_ >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) Close();
+    }
+    ~StderrHeld() { Release(false); }
+    bool ok() const { return held_ >= 0; }
+    // Standard error as it was, given what was held when `show`.
+    void Release(bool show) {
+        if (!ok()) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        char buf[4096];
+        ssize_t n = 0;
+        if (show && lseek(held_, 0, SEEK_SET) == 0)
+            while ((n = read(held_, buf, sizeof buf)) > 0)
+                if (write(STDERR_FILENO, buf, static_cast<size_t>(n)) != n) break;
+        Close();
+    }
+
+private:
+    void Close() {
+        if (saved_ >= 0) close(saved_);
+        if (held_ >= 0) close(held_);
+        saved_ = held_ = -1;
+    }
+    int held_ = -1;
+    int saved_ = -1;
+};
+
 // Fontconfig's configuration and fonts as FcInit loads them, less the
 // templates of conf.avail that FcInit parses as well (they describe rules
 // for listing tools and take no part in a match): about half of the files
@@ -166,13 +206,19 @@ bool FontLibrariesOpen() {
 // *config is left null for fontconfig's current configuration.
 bool FontConfigLoad(FcConfig** config) {
     const FontLibraries& l = Lib();
+    *config = nullptr;
+    StderrHeld said;
+    if (!said.ok()) return l.FcInit();
     *config = l.FcConfigCreate();
+    bool kept = false;
     if (*config && l.FcConfigParseAndLoad(*config, nullptr, FcTrue)) {
         FcStrList* dirs = l.FcConfigGetCacheDirs(*config);
         const bool cached = dirs && l.FcStrListNext(dirs);
         if (dirs) l.FcStrListDone(dirs);
-        if (cached && l.FcConfigBuildFonts(*config)) return true;
+        kept = cached && l.FcConfigBuildFonts(*config);
     }
+    said.Release(kept);
+    if (kept) return true;
     if (*config) l.FcConfigDestroy(*config);
     *config = nullptr;
     return l.FcInit();

@@ -73,4 +73,44 @@ TEST(FontConfig, AConfigurationWithoutCacheFoldersGivesTheSameFonts) {
     EXPECT_NE(drawn[0][1].find("/"), std::string::npos) << "a host font file was used";
 }
 
+// What fontconfig says of a configuration is said once, whether its own
+// load is kept or done again the ordinary way (no cache folder named, or
+// no file at all).
+TEST(FontConfig, ItsWarningsAreSaidOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("velmar_fontwarn_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const struct {
+        const char* name;
+        const char* body;  // null: no file there
+        const char* said;
+    } cases[] = {
+        {"with the system's cache folders",
+         "<?xml version=\"1.0\"?><fontconfig><include>/etc/fonts/fonts.conf</include><bogus/></fontconfig>\n",
+         "unknown element \"bogus\""},
+        {"without a cache folder", "<?xml version=\"1.0\"?><fontconfig><bogus/></fontconfig>\n",
+         "unknown element \"bogus\""},
+        {"no file", nullptr, "Cannot load"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path conf = dir / ("case" + std::to_string(n) + ".conf");
+        if (c.body) std::ofstream(conf) << c.body;
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir / ("cache" + std::to_string(n++))).c_str(), 1);
+        ::testing::internal::CaptureStderr();
+        gpi::ResetFonts(true);
+        gpi::FixedFont();
+        gpi::ResetFonts(true);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const size_t first = said.find(c.said);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.said, first + 1), std::string::npos) << "said twice:\n" << said;
+    }
+    unsetenv("FONTCONFIG_FILE");
+    unsetenv("XDG_CACHE_HOME");
+    fs::remove_all(dir);
+}
+
 }  // namespace
