@@ -16,12 +16,17 @@
 #include FT_FREETYPE_H
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -63,6 +68,13 @@ struct FontLibraries {
     decltype(&::FT_Render_Glyph) FT_Render_Glyph = nullptr;
     decltype(&::FcInit) FcInit = nullptr;
     decltype(&::FcFini) FcFini = nullptr;
+    decltype(&::FcConfigCreate) FcConfigCreate = nullptr;
+    decltype(&::FcConfigDestroy) FcConfigDestroy = nullptr;
+    decltype(&::FcConfigParseAndLoad) FcConfigParseAndLoad = nullptr;
+    decltype(&::FcConfigBuildFonts) FcConfigBuildFonts = nullptr;
+    decltype(&::FcConfigGetCacheDirs) FcConfigGetCacheDirs = nullptr;
+    decltype(&::FcStrListNext) FcStrListNext = nullptr;
+    decltype(&::FcStrListDone) FcStrListDone = nullptr;
     decltype(&::FcNameParse) FcNameParse = nullptr;
     decltype(&::FcConfigSubstitute) FcConfigSubstitute = nullptr;
     decltype(&::FcDefaultSubstitute) FcDefaultSubstitute = nullptr;
@@ -123,6 +135,13 @@ bool FontLibrariesOpen() {
     VELMAR_FONT_SYMBOL(freetype, FT_Render_Glyph);
     VELMAR_FONT_SYMBOL(fontconfig, FcInit);
     VELMAR_FONT_SYMBOL(fontconfig, FcFini);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigCreate);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigDestroy);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigParseAndLoad);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigBuildFonts);
+    VELMAR_FONT_SYMBOL(fontconfig, FcConfigGetCacheDirs);
+    VELMAR_FONT_SYMBOL(fontconfig, FcStrListNext);
+    VELMAR_FONT_SYMBOL(fontconfig, FcStrListDone);
     VELMAR_FONT_SYMBOL(fontconfig, FcNameParse);
     VELMAR_FONT_SYMBOL(fontconfig, FcConfigSubstitute);
     VELMAR_FONT_SYMBOL(fontconfig, FcDefaultSubstitute);
@@ -142,22 +161,92 @@ bool FontLibrariesOpen() {
 // 1. Host font lookup
 // ============================================================================
 
+// What fontconfig writes to standard error while a load that may be thrown
+// away runs: held in a file in memory, and written out only when the load
+// is kept, so that a load done again the ordinary way says it once. ok()
+// is false, with nothing changed, when no handle is to spare for it.
+class StderrHeld {
+public:
+    StderrHeld() {
+        std::fflush(stderr);
+        held_ = memfd_create("velmar-fontconfig", MFD_CLOEXEC);
+        saved_ = held_ >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) Close();
+    }
+    ~StderrHeld() { Release(false); }
+    bool ok() const { return held_ >= 0; }
+    // Standard error as it was, given what was held when `show`.
+    void Release(bool show) {
+        if (!ok()) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        char buf[4096];
+        ssize_t n = 0;
+        if (show && lseek(held_, 0, SEEK_SET) == 0)
+            while ((n = read(held_, buf, sizeof buf)) > 0)
+                if (write(STDERR_FILENO, buf, static_cast<size_t>(n)) != n) break;
+        Close();
+    }
+
+private:
+    void Close() {
+        if (saved_ >= 0) close(saved_);
+        if (held_ >= 0) close(held_);
+        saved_ = held_ = -1;
+    }
+    int held_ = -1;
+    int saved_ = -1;
+};
+
+// Fontconfig's configuration and fonts as FcInit loads them, less the
+// templates of conf.avail that FcInit parses as well (they describe rules
+// for listing tools and take no part in a match): about half of the files
+// it reads. A configuration that fails to load, or names no folder for its
+// caches (FcInit adds one of its own then), goes the ordinary way, and
+// *config is left null for fontconfig's current configuration.
+bool FontConfigLoad(FcConfig** config) {
+    const FontLibraries& l = Lib();
+    *config = nullptr;
+    StderrHeld said;
+    if (!said.ok()) return l.FcInit();
+    *config = l.FcConfigCreate();
+    bool kept = false;
+    if (*config && l.FcConfigParseAndLoad(*config, nullptr, FcTrue)) {
+        FcStrList* dirs = l.FcConfigGetCacheDirs(*config);
+        const bool cached = dirs && l.FcStrListNext(dirs);
+        if (dirs) l.FcStrListDone(dirs);
+        kept = cached && l.FcConfigBuildFonts(*config);
+    }
+    said.Release(kept);
+    if (kept) return true;
+    if (*config) l.FcConfigDestroy(*config);
+    *config = nullptr;
+    return l.FcInit();
+}
+
+// A host font file and the face's index in it; an empty file when the host
+// has none.
+struct FontFile {
+    std::string file;
+    int index = 0;
+};
+
 // The file fontconfig answers for a pattern, or false when it has none.
-bool FontFindFile(const char* pattern, std::string* file, int* index) {
+bool FontFindFile(FcConfig* config, const char* pattern, FontFile* found) {
     const FontLibraries& l = Lib();
     FcPattern* pat = l.FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
     if (!pat) return false;
-    l.FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    l.FcConfigSubstitute(config, pat, FcMatchPattern);
     l.FcDefaultSubstitute(pat);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = l.FcFontMatch(nullptr, pat, &result);
+    FcPattern* match = l.FcFontMatch(config, pat, &result);
     l.FcPatternDestroy(pat);
     if (!match) return false;
     FcChar8* path = nullptr;
     bool ok = l.FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
     if (ok) {
-        *file = reinterpret_cast<const char*>(path);
-        if (l.FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+        found->file = reinterpret_cast<const char*>(path);
+        if (l.FcPatternGetInteger(match, FC_INDEX, 0, &found->index) != FcResultMatch) found->index = 0;
     }
     l.FcPatternDestroy(match);
     return ok;
@@ -314,20 +403,18 @@ void FontBuiltin(Font* f) {
     }
 }
 
-std::unique_ptr<Font> FontMake(const char* faceName, const char* pattern, LONG pixels, bool fixed,
-                               bool hostFonts, FT_Library lib) {
+// A font from the host's file through a FreeType library of its own (null
+// for none), so that two fonts can be made at once on two threads.
+std::unique_ptr<Font> FontMake(const char* faceName, const FontFile& file, LONG pixels, bool fixed, FT_Library lib) {
     auto f = std::make_unique<Font>();
     f->face = faceName;
     f->fixed = fixed;
     f->pixels = pixels;
-    std::string file;
-    int index = 0;
     FT_Face face = nullptr;
     const FontLibraries& l = Lib();
-    if (hostFonts && lib && FontFindFile(pattern, &file, &index) &&
-        l.FT_New_Face(lib, file.c_str(), index, &face) == 0) {
+    if (lib && !file.file.empty() && l.FT_New_Face(lib, file.file.c_str(), file.index, &face) == 0) {
         if (l.FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) {
-            f->source = file;
+            f->source = file.file;
             f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
             FontFromFace(face, f.get());
         }
@@ -348,7 +435,8 @@ struct FontTable {
     bool courierLoaded = false;
     bool deferCache = false;   // the cache file and the libraries wait for WriteFontCache
     std::string cacheRecipe;   // what the fonts waiting for the file were built for
-    FT_Library freetype = nullptr;  // still open after a build
+    FT_Library freetype[2] = {};  // still open after a build, one a font
+    FcConfig* config = nullptr;   // the configuration loaded for the build, if not fontconfig's own
     bool fontconfig = false;
     bool librariesOpen = false;
     std::vector<std::unique_ptr<Font>> fonts;  // FontId n is fonts[n - 1]
@@ -381,16 +469,40 @@ void FontBuild() {
     t.fonts.clear();
     bool opened = t.hostFonts && FontLibrariesOpen();
     const FontLibraries& l = Lib();
-    FT_Library lib = nullptr;
-    if (opened && l.FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    bool fc = opened && l.FcInit();
-    t.fonts.push_back(FontMake(kSystemFace, kSystemPattern, kSystemPixels, false, fc, lib));
+    FT_Library lib[2] = {};
+    for (FT_Library& one : lib)
+        if (opened && l.FT_Init_FreeType(&one) != 0) one = nullptr;
+    FcConfig* config = nullptr;
+    bool fc = opened && FontConfigLoad(&config);
+    FontFile systemFile, fixedFile;
+    if (fc) {
+        FontFindFile(config, kSystemPattern, &systemFile);
+        FontFindFile(config, kFixedPattern, &fixedFile);
+    }
+    // Each font is rasterised by its own FreeType library, the proportional
+    // one on a second thread while this one does Courier: the join ends
+    // when those 256 glyphs are done. Without a thread they are made in turn.
+    std::unique_ptr<Font> system;
+    std::thread other;
+    try {
+        other = std::thread([&] { system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0]); });
+    } catch (const std::system_error&) {
+    }
+    std::unique_ptr<Font> fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1]);
+    if (other.joinable()) other.join();
+    else system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0]);
+    // Only fonts the host really has are kept for the next start: the
+    // built-in one, where fontconfig found none, would outlast a font
+    // installed later in a folder the cache's key does not name.
+    const bool fromHost = system->source != "built-in" && fixed->source != "built-in";
+    if (lib[0] && lib[1] && fc && fromHost) t.cacheRecipe = recipe;
+    t.fonts.push_back(std::move(system));
     t.system = 1;
-    t.fonts.push_back(FontMake(kFixedFace, kFixedPattern, kFixedPixels, true, fc, lib));
+    t.fonts.push_back(std::move(fixed));
     t.fixed = 2;
-    // Only fonts the host really has are kept for the next start.
-    if (lib && fc) t.cacheRecipe = recipe;
-    t.freetype = lib;
+    t.freetype[0] = lib[0];
+    t.freetype[1] = lib[1];
+    t.config = config;
     t.fontconfig = fc;
     t.librariesOpen = opened;
     if (!t.deferCache) WriteFontCache();
@@ -405,10 +517,14 @@ void FontBuildFinish() {
     t.cacheRecipe.clear();
     if (!t.librariesOpen) return;
     const FontLibraries& l = Lib();
-    if (t.freetype) l.FT_Done_FreeType(t.freetype);
+    for (FT_Library& lib : t.freetype) {
+        if (lib) l.FT_Done_FreeType(lib);
+        lib = nullptr;
+    }
+    if (t.config) l.FcConfigDestroy(t.config);
+    t.config = nullptr;
     if (t.fontconfig) l.FcFini();
     FontLibrariesClose();
-    t.freetype = nullptr;
     t.fontconfig = t.librariesOpen = false;
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
