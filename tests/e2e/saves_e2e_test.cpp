@@ -3,6 +3,7 @@
 // write and enter but not list, and files shared by a group, saved by an
 // unprivileged member. Each case is judged by the bytes and the ownership
 // on disk, what is left beside the file, the exit code and standard error.
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -124,6 +125,14 @@ TEST_P(SavesE2E, KeepsTheFileAndTellsTheTruth) {
     fs::permissions(work, fs::perms(c.folderMode));
     struct stat before;
     ASSERT_EQ(stat((work + "/NOTES.TXT").c_str(), &before), 0);
+    // Held open, the old file's inode cannot be freed and handed to the
+    // file a later save makes: a new file always has a new number.
+    const int old = open((work + "/NOTES.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(old, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{old};
     // A limit is a write error like a full disk, not a signal that ends the program.
     if (c.sizeLimit) {
         signal(SIGXFSZ, SIG_IGN);
