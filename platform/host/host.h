@@ -70,6 +70,15 @@ void SetTitle(const char* cp850);
 // Shows the framebuffer. The surface has the size the host last reported.
 void Present(const gpi::Surface& surface);
 
+// Memory of cx by cy pixels for the desktop to draw into, rows `*stride`
+// pixels apart, so that presenting copies nothing; null when the host has
+// none to lend (the desktop then keeps its own). What was lent before may
+// be taken back by this call.
+uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride);
+// True while the host still reads the memory it lent (the display copying
+// it to the screen): nothing may draw into it then.
+bool ReadingLentMemory();
+
 // Takes the next event, waiting at most timeoutMs (negative: forever).
 // Returns false when nothing arrived in that time.
 bool WaitEvent(Event* event, int timeoutMs);

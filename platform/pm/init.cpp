@@ -70,6 +70,8 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     // the message loop ends the session (session.cpp).
     hostsignals::Watch();
     host::Size(&cx, &cy);
+    gpi::Desktop().memory = host::LendMemory;
+    gpi::Desktop().lenderReading = host::ReadingLentMemory;
     gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop = MakeRoot(HWND_DESKTOP, true);
     s.desktop->cx = cx;
@@ -105,6 +107,11 @@ BOOL WinTerminate(HAB hab) {
     }
     ResetAll();
     s.initialized = false;
+    // Memory the host lent goes with its window.
+    gpi::Surface& desktop = gpi::Desktop();
+    if (desktop.lent) desktop = gpi::Surface{};
+    desktop.memory = nullptr;
+    desktop.lenderReading = nullptr;
     host::Close();
     // What runs after the end may need a handle of its own (a closed
     // display is not always given back): the spare goes when none is free.

@@ -34,6 +34,11 @@ const void* FindResource(USHORT type, USHORT id);
 HWND MainFrame();
 void SetMainFrame(HWND hwndFrame);
 void SetHostTitle(PCSZ cp850);
+// A message box is noted to the host, which writes one it cannot show (and
+// the headless host records for tests); the box is shown only while the
+// host window is open.
+void NoteMessageBox(PCSZ captionCp850, PCSZ textCp850, USHORT style);
+bool HostWindowOpen();
 
 // The window's accelerator table, used when translating keys for windows
 // inside it (set by WinSetAccelTable).

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "platform/testbed/testbed.h"
 // What the scenarios read and name: the store, the document, the view, the
 // windows and the identifiers.
 #include "resources/ids.h"

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "codepage.h"
-#include "gpi.h"
 #include "icon.h"
 #include "signals.h"
 
@@ -258,17 +257,11 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         s = x11::State{};
         return false;
     }
-    gpi::Desktop().memory = x11::LendImage;
-    gpi::Desktop().lenderReading = [] { return S().copyPending; };
     return true;
 }
 
 void Close() {
     x11::State& s = S();
-    gpi::Surface& desktop = gpi::Desktop();
-    if (desktop.lent) desktop = gpi::Surface{};
-    desktop.memory = nullptr;
-    desktop.lenderReading = nullptr;
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.
     if (s.display && !s.lost && !hostsignals::Ending()) {
@@ -293,6 +286,10 @@ void Size(LONG* cx, LONG* cy) {
     *cx = S().cx;
     *cy = S().cy;
 }
+
+uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride) { return x11::LendImage(cx, cy, stride); }
+
+bool ReadingLentMemory() { return S().copyPending; }
 
 void SetTitle(const char* cp850) {
     x11::State& s = S();

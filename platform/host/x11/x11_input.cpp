@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <deque>
 
-#include "gpi.h"
 #include "pm_win.h"
 #include "signals.h"
 
@@ -26,7 +25,7 @@ host::Event Mouse(host::EventType type, int wx, int wy, unsigned state) {
     ev.x = wx / s.scale;
     // The desktop's origin is at the bottom; its height is the one it took,
     // which a size it could not have memory for leaves as it was.
-    const LONG cy = gpi::Desktop().cy > 0 ? gpi::Desktop().cy : s.cy;
+    const LONG cy = s.desktopCy > 0 ? s.desktopCy : s.cy;
     ev.y = cy - 1 - wy / s.scale;
     ev.keyState = Mods(state);
     return ev;

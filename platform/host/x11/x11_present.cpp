@@ -169,6 +169,7 @@ void ImageDestroy() {
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
     State& s = S();
     if (!s.display || s.lost) return nullptr;
+    s.desktopCy = cy;
     int wcx = static_cast<int>(cx) * s.scale, wcy = static_cast<int>(cy) * s.scale;
     if (s.image.cx != wcx || s.image.cy != wcy) {
         if (!ImageCreate(wcx, wcy)) return nullptr;
@@ -187,6 +188,7 @@ namespace host {
 void Present(const gpi::Surface& surface) {
     x11::State& s = x11::S();
     if (!s.display || s.lost || surface.cx <= 0 || surface.cy <= 0) return;
+    s.desktopCy = surface.cy;
     const int k = s.scale;
     if (s.shmBroken && s.image.shared) {
         // The server refused to copy from the segment: the desktop keeps its

@@ -42,6 +42,9 @@ struct State {
     int      scale = 1;          // window pixels per desktop pixel
     LONG     cx = 0, cy = 0;     // desktop pixels
     int      windowCx = 0, windowCy = 0;
+    // The height the desktop took (memory lent for it, or a frame of it
+    // shown): a size it could not have leaves it as it was.
+    LONG     desktopCy = 0;
     // The connection went away: one Terminate, then nothing touches Xlib.
     bool     lost = false;
     bool     lostReported = false;
