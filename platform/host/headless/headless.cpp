@@ -11,7 +11,6 @@
 
 #include <deque>
 
-#include "gpi.h"
 #include "host.h"
 #include "keys.h"
 #include "signals.h"
