@@ -4,7 +4,7 @@
 // keeps what the volume gives it; a new file and the emergency copy are
 // made all the same; a real failure stays a failure.
 #include "store_test_support.h"
-#include "textio.h"
+#include "kernel_hooks.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // Saves that run out of room or fail half-way: the file keeps its old bytes,
 // under every name it has, and nothing is left beside it.
 #include "store_test_support.h"
-#include "textio.h"
+#include "kernel_hooks.h"
 
 #include <sys/mount.h>
 #include <fcntl.h>

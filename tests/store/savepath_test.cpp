@@ -3,7 +3,7 @@
 // the save is done), no temporary file beside it, and the document's file
 // remembered whenever our own write changed it.
 #include "store_test_support.h"
-#include "textio.h"
+#include "kernel_hooks.h"
 
 #include <signal.h>
 #include <sys/resource.h>
