@@ -187,7 +187,8 @@ struct FILEIDENTITY {
     unsigned long long ullSize;
     long long llModified;   // nanoseconds since 1970-01-01 UTC
     long long llChanged;    // the inode's change time, likewise
-    USHORT attrFile;        // as DosQFileMode gives it
+    USHORT attrFile;        // FILE_DIRECTORY, FILE_SYSTEM (neither file nor directory),
+                            // and by name FILE_READONLY (this process may not write it)
 };
 typedef FILEIDENTITY* PFILEIDENTITY;
 

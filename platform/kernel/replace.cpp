@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>    // renameat2
-#include <cstdlib>   // mkstemp
+#include <cstdlib>   // mkostemp
 #include <cstring>
 #include <string>
 #include <vector>
@@ -367,7 +367,7 @@ Written WriteBeside(const char* target, const struct stat* old, mode_t newMode, 
     const size_t dirLength = strlen(temporary);
     if (dirLength + sizeof kTemplate > sizeof temporary) return Written::Failed;
     memcpy(temporary + dirLength, kTemplate, sizeof kTemplate);
-    int fd = mkstemp(temporary);
+    int fd = mkostemp(temporary, O_CLOEXEC);
     if (fd < 0) return Written::InPlace;
     bool same = true;
     struct stat st;
