@@ -7,11 +7,11 @@
 
 namespace {
 
-using ReplaceTest = StoreTest;
+using FailingWriteTest = StoreTest;
 
 // A copy that must not replace anything, for the copies that are not the
 // document's file.
-TEST_F(ReplaceTest, WriteDocumentNeverReplacesWhenAskedNotTo) {
+TEST_F(FailingWriteTest, WriteDocumentNeverReplacesWhenAskedNotTo) {
     MakeDocument({"copy"});
     WriteHostFile(Host("taken.txt"), "someone's\r\n");
     EXPECT_FALSE(WriteDocument(Host("taken.txt").c_str(), TRUE));
