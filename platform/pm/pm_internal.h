@@ -21,9 +21,13 @@
 
 namespace pm {
 
-// Built-in window classes register themselves from static initialisers; every
-// anchor block gets them in WinInitialize.
-bool AddBuiltinClass(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData);
+// Brings up the window manager for WinInitialize (platform/controls), which
+// then registers the built-in classes: the host window, the desktop and the
+// object window. The anchor block, or null when the host cannot be opened
+// (said on standard error).
+HAB Initialize();
+// The program's anchor block, or null before WinInitialize.
+HAB AnchorBlock();
 
 // The program's resources (ModuleResources), found by type and identifier;
 // null when absent.
