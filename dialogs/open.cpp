@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document.h"
+#include "core/msgbox.h"
+#include "core/view.h"
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/msgbox.h"
-#include "window/startup.h"
-#include "window/view.h"
 
 CHAR szOpenName[CCHFILENAME];
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/document.h"
 #include "store/recovery.h"
 #include "store/store.h"
-#include "window/document.h"
 #include "window/handlers.h"
 #include "window/startup.h"
 

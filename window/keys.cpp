@@ -3,12 +3,12 @@
 // Down and Home.
 #include <algorithm>
 
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/view.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/handlers.h"
 #include "window/recovery.h"
-#include "window/view.h"
 
 static void PerformKey(HWND hwnd, USHORT vk) {
     WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));
