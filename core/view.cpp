@@ -10,8 +10,9 @@
 SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
 SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
 
-SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : 0; }
-SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : 0; }
+// A 16-bit size divided by a cell of at least one pixel fits 16 bits.
+SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : SHORT(0); }
+SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : SHORT(0); }
 
 static SHORT CaretX() { return SHORT((curCol - leftCol) * cxChar); }
 static SHORT CaretY() { return SHORT(cyClient - (curLine - topLine + 1) * cyChar); }

@@ -12,7 +12,7 @@
 #include "window/startup.h"
 
 MRESULT OnSaveApplication(MPARAM mp1) {
-    const SHORT signal = SHORT1FROMMP(mp1);
+    const USHORT signal = SHORT1FROMMP(mp1);
     // lastLine is -1 only while Open replaces a document the user chose to drop.
     if (fDirty && lastLine >= 0) {
         CHAR szSaved[CCHMAXHOSTPATH];
