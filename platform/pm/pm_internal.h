@@ -21,9 +21,9 @@
 
 namespace pm {
 
-// Brings up the window manager for WinInitialize (platform/controls), which
-// then registers the built-in classes: the host window, the desktop and the
-// object window. The anchor block, or null when the host cannot be opened
+// Brings up the window manager: the host window, the desktop and the object
+// window. WinInitialize (controls/classes.cpp) calls it, then registers the
+// built-in classes. The anchor block, or null when the host cannot be opened
 // (said on standard error).
 HAB Initialize();
 // The program's anchor block, or null before WinInitialize.
