@@ -50,7 +50,7 @@ void ResetAll() {
 
 }  // namespace
 
-HAB WinInitialize(USHORT /*fsOptions*/) {
+HAB pm::Initialize() {
     pm::State& s = pm::S();
     if (s.initialized) return kHab;
     LONG cx, cy;
@@ -79,7 +79,6 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     s.object = MakeRoot(HWND_OBJECT, false);
     s.initialized = true;
     s.framebufferDirty = true;
-    pm::RegisterBuiltinClasses();
     s.desktop->invalid = gpi::Region(RECTL{0, 0, cx, cy});
     return kHab;
 }
