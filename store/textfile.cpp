@@ -115,15 +115,15 @@ SHORT SplitLines(const char* data, size_t size) {
         if (lastLine + 1 >= MAXLINES) return LOAD_TOO_MANY_LINES;
         lastLine += 1;
         const bool ended = record[n - 1] == '\n';
-        const USHORT size = static_cast<USHORT>(n + (ended ? 1 : 2));
-        NPBYTE block = WinAllocMem(hHeap, size);
+        const USHORT blockSize = static_cast<USHORT>(n + (ended ? 1 : 2));
+        NPBYTE block = WinAllocMem(hHeap, blockSize);
         if (block == 0) return LOAD_NO_HEAP;
         const FARPTR text = MAKEP(selHeap, block);
         char* line = reinterpret_cast<char*>(FarPtrToNative(text));
         std::memcpy(line, record, n);
         if (!ended) line[n++] = '\n';
         line[n] = 0;
-        lineTable[lastLine] = {text, static_cast<BYTE>(size)};
+        lineTable[lastLine] = {text, static_cast<BYTE>(blockSize)};
     }
     return LOAD_OK;
 }
