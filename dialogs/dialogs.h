@@ -1,10 +1,10 @@
 // The modal dialogs' procedures. Each works directly on the shared document
-// and view state (window/document.h, window/view.h); the templates are in
+// and view state (core/document.h, core/view.h); the templates are in
 // resources/, their identifiers in resources/ids.h.
 #pragma once
 
 #include "pm.h"
-#include "window/document.h"
+#include "core/document.h"
 
 MRESULT EXPENTRY ABOUTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);   // 256
 MRESULT EXPENTRY SAVEASPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);  // 257

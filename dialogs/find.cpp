@@ -1,11 +1,11 @@
 // Find and Go to Line: two small dialogs that move the cursor. Both close
 // with TRUE when the view moved, and the Search command then repaints.
+#include "core/document.h"
+#include "core/msgbox.h"
+#include "core/view.h"
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/msgbox.h"
-#include "window/view.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document.h"
+#include "core/msgbox.h"
+#include "core/view.h"
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/msgbox.h"
-#include "window/startup.h"
-#include "window/view.h"
 
 CHAR szOpenName[CCHFILENAME];
 
@@ -44,8 +43,9 @@ void InsertItem(HWND hwndDlg, PCSZ pszItem, ItemKind kind, PCSZ pszExactName = n
         ulHandle |= ULONG(vszExactNames.size()) << ITEM_NAME_SHIFT;
         vszExactNames.emplace_back(pszExactName);
     }
-    SHORT index = SHORT1FROMMR(
-        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem)));
+    // The list box answers a signed index, negative (LIT_*) when the item is not in.
+    SHORT index = SHORT(SHORT1FROMMR(
+        WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszItem))));
     if (index >= 0)
         WinSendDlgItemMsg(hwndDlg, IDL_FILES, LM_SETITEMHANDLE, MPFROMSHORT(index), MPFROMLONG(ulHandle));
 }
@@ -126,7 +126,8 @@ void OpenFile(HWND hwnd) {
 void OnListNotify(HWND hwnd, USHORT usNotify) {
     CHAR szItem[CCHITEM] = "";
     ULONG ulHandle = ITEM_FILE;
-    SHORT index = SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    // A signed index, LIT_NONE when nothing is selected.
+    SHORT index = SHORT(SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)));
     if (index != LIT_NONE) {
         WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof szItem), MPFROMP(szItem));
         ulHandle = LONGFROMMR(WinSendDlgItemMsg(hwnd, IDL_FILES, LM_QUERYITEMHANDLE, MPFROMSHORT(index), 0));

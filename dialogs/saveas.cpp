@@ -2,12 +2,10 @@
 // document's name.
 #include <cstring>
 
+#include "core/document.h"
+#include "core/msgbox.h"
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
-#include "window/commands.h"
-#include "window/document.h"
-#include "window/msgbox.h"
-#include "window/startup.h"
 
 namespace {
 

@@ -3,9 +3,6 @@
 #include "store.h"
 #include "textio.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,34 +11,34 @@ DocumentFile documentFile;
 
 namespace {
 
-bool SameFile(const struct stat& st) {
-    return st.st_dev == documentFile.device && st.st_ino == documentFile.inode;
+bool SameFile(const FILEIDENTITY& id) {
+    return id.ullDevice == documentFile.device && id.ullInode == documentFile.inode;
 }
-
-long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
 // The change time too: a program can put the size and the modification
 // time back (cp -p, rsync -t, touch -d), never the change time.
-bool Unchanged(const struct stat& st) {
-    return SameFile(st) && static_cast<unsigned long long>(st.st_size) == documentFile.size &&
-           Nanoseconds(st.st_mtim) == documentFile.modified && Nanoseconds(st.st_ctim) == documentFile.changed;
+bool Unchanged(const FILEIDENTITY& id) {
+    return SameFile(id) && id.ullSize == documentFile.size && id.llModified == documentFile.modified &&
+           id.llChanged == documentFile.changed;
 }
 
 // A rename sets the change time of the file it moves: the saved file is
 // known by what it is under its name afterwards, when it is still ours.
-void AsRenamed(const char* host, struct stat* written) {
-    struct stat now;
-    if (stat(host, &now) == 0 && now.st_dev == written->st_dev && now.st_ino == written->st_ino &&
-        now.st_size == written->st_size && Nanoseconds(now.st_mtim) == Nanoseconds(written->st_mtim))
-        written->st_ctim = now.st_ctim;
+void AsRenamed(const char* host, FILEIDENTITY* written) {
+    FILEIDENTITY now;
+    if (DosQueryFileIdentity(host, QFI_BYNAME, &now) == NO_ERROR && now.ullDevice == written->ullDevice &&
+        now.ullInode == written->ullInode && now.ullSize == written->ullSize &&
+        now.llModified == written->llModified)
+        written->llChanged = now.llChanged;
 }
 
 // What the host path would write over; isOwn when it is the document's name.
 SHORT CheckHostTarget(const char* host, bool isOwn) {
-    struct stat st;
-    if (stat(host, &st) != 0) return errno == ENOENT ? TARGET_NEW : TARGET_UNUSABLE;
+    FILEIDENTITY st;
+    const USHORT rc = DosQueryFileIdentity(host, QFI_BYNAME, &st);
+    if (rc != NO_ERROR) return rc == ERROR_FILE_NOT_FOUND ? TARGET_NEW : TARGET_UNUSABLE;
     // A directory, a device or a read-only file is never replaced.
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(host, W_OK) != 0) return TARGET_UNUSABLE;
+    if (st.attrFile & (FILE_DIRECTORY | FILE_SYSTEM | FILE_READONLY)) return TARGET_UNUSABLE;
     if (documentFile.hostPath[0] == 0) return TARGET_OTHER;
     isOwn = isOwn || strcmp(host, documentFile.hostPath) == 0 || SameFile(st);
     if (!isOwn) return TARGET_OTHER;
@@ -50,7 +47,7 @@ SHORT CheckHostTarget(const char* host, bool isOwn) {
 
 SHORT SaveToHost(const char* host, bool mustBeNew) {
     if (CheckHostTarget(host, false) == TARGET_UNUSABLE) return WRITE_FAILED;
-    struct stat written {};
+    FILEIDENTITY written{};
     const SHORT result = EncodeAndReplace(host, mustBeNew, &written);
     const int error = errno;
     // host may be documentFile's own path.
@@ -59,7 +56,7 @@ SHORT SaveToHost(const char* host, bool mustBeNew) {
         AsRenamed(host, &written);
         strcpy(copy, host);
         RememberDocumentFile(copy, written);
-    } else if (documentFile.hostPath[0] && written.st_ino != 0 && SameFile(written)) {
+    } else if (documentFile.hostPath[0] && written.ullInode != 0 && SameFile(written)) {
         // Our own write over the file, put back or broken, is no change by
         // another program.
         strcpy(copy, documentFile.hostPath);
@@ -71,17 +68,27 @@ SHORT SaveToHost(const char* host, bool mustBeNew) {
 
 }  // namespace
 
-void RememberDocumentFile(const char* hostPath, const struct stat& st) {
+SHORT WriteResult(USHORT rc) {
+    switch (rc) {
+    case NO_ERROR: return WRITE_DONE;
+    case ERROR_FOLDER_NOT_SYNCED: return WRITE_UNSYNCED;
+    case ERROR_FILE_EXISTS: return WRITE_TAKEN;
+    case ERROR_OLD_BYTES_LOST: return WRITE_DAMAGED;
+    default: return WRITE_FAILED;
+    }
+}
+
+void RememberDocumentFile(const char* hostPath, const FILEIDENTITY& id) {
     if (strlen(hostPath) >= sizeof documentFile.hostPath) {
         documentFile = DocumentFile{};
         return;
     }
     strcpy(documentFile.hostPath, hostPath);
-    documentFile.device = st.st_dev;
-    documentFile.inode = st.st_ino;
-    documentFile.size = static_cast<unsigned long long>(st.st_size);
-    documentFile.modified = Nanoseconds(st.st_mtim);
-    documentFile.changed = Nanoseconds(st.st_ctim);
+    documentFile.device = id.ullDevice;
+    documentFile.inode = id.ullInode;
+    documentFile.size = id.ullSize;
+    documentFile.modified = id.llModified;
+    documentFile.changed = id.llChanged;
 }
 
 SHORT CheckSaveTarget(const CHAR* name) {
@@ -108,13 +115,14 @@ BOOL SaveFile(const CHAR* name) {
 
 BOOL SaveDocumentFile() { return SaveDocumentTo(nullptr, FALSE) <= WRITE_UNSYNCED ? TRUE : FALSE; }
 
-SHORT EncodeAndReplace(const char* hostPath, bool mustBeNew, struct stat* written) {
+SHORT EncodeAndReplace(const char* hostPath, bool mustBeNew, PFILEIDENTITY written) {
     std::vector<char> bytes;
     if (!EncodeDocument(&bytes)) return WRITE_FAILED;
-    return ReplaceFile(hostPath, bytes.data(), bytes.size(), mustBeNew, written);
+    return WriteResult(DosReplaceFile(hostPath, bytes.data(), static_cast<ULONG>(bytes.size()),
+                                      mustBeNew ? REPLACE_NEWONLY : 0, written));
 }
 
 BOOL WriteDocument(const char* hostPath, BOOL mustBeNew) {
-    struct stat written;
+    FILEIDENTITY written;
     return hostPath && EncodeAndReplace(hostPath, mustBeNew != FALSE, &written) <= WRITE_UNSYNCED ? TRUE : FALSE;
 }

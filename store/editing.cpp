@@ -46,12 +46,12 @@ BOOL InsertChar(SHORT line, BYTE ch, SHORT col, BOOL insertMode) {
         // The gap up to the cursor is padded with spaces in both modes.
         buf[col + 2] = 0;
         buf[col + 1] = '\n';
-        memset(buf + n, ' ', col - n);
+        memset(buf + n, ' ', static_cast<size_t>(col - n));
         buf[col] = ch;
         lineTable[line].size = static_cast<BYTE>(col + 3);
     } else {
         if (insertMode) {
-            memmove(buf + col + 1, buf + col, s - col);
+            memmove(buf + col + 1, buf + col, static_cast<size_t>(s - col));
             lineTable[line].size = static_cast<BYTE>(s + 1);
         }
         buf[col] = ch;
@@ -63,7 +63,7 @@ BOOL DeleteChar(SHORT line, SHORT col) {
     if (!IsBuffered(line) || col < 0) return FALSE;
     const USHORT s = lineTable[line].size;
     if (s < 3 || col >= s - 2) return FALSE;
-    memmove(editBuffer + col, editBuffer + col + 1, s - col - 1);
+    memmove(editBuffer + col, editBuffer + col + 1, static_cast<size_t>(s - col - 1));
     lineTable[line].size = static_cast<BYTE>(s - 1);
     return TRUE;
 }
@@ -82,15 +82,15 @@ void SplitLine(SHORT line, SHORT col) {
     if (block == 0) EditFailure("out of heap memory; line %d", kSplitHeapSite);
     const FARPTR head = MAKEP(selHeap, block);
     PBYTE p = FarPtrToNative(head);
-    memcpy(p, editBuffer, col);
+    memcpy(p, editBuffer, static_cast<size_t>(col));
     p[col] = '\n';
     p[col + 1] = 0;
 
-    memmove(editBuffer, editBuffer + col, s - col);
+    memmove(editBuffer, editBuffer + col, static_cast<size_t>(s - col));
     lineTable[line].size = static_cast<BYTE>(s - col);
 
     lastLine += 1;
-    memmove(&lineTable[line + 1], &lineTable[line], (lastLine - line) * sizeof(LineEntry));
+    memmove(&lineTable[line + 1], &lineTable[line], static_cast<size_t>(lastLine - line) * sizeof(LineEntry));
     lineTable[line] = {head, static_cast<BYTE>(col + 2)};
     bufferedLine = static_cast<SHORT>(line + 1);
 }
@@ -106,16 +106,16 @@ BOOL JoinLine(SHORT line) {
     // refuses the block, nothing has changed yet.
     BYTE head[EDITBUFFERSIZE];
     const PBYTE block = FarPtrToNative(previous.text);
-    if (block) memcpy(head, block, p - 2);
+    if (block) memcpy(head, block, static_cast<size_t>(p - 2));
     if (!block || SELECTOROF(previous.text) != selHeap ||
         WinFreeMem(hHeap, OFFSETOF(previous.text), static_cast<USHORT>(p)) != 0)
         EditFailure("managing heap; line %d", kJoinHeapSite);
 
     memmove(editBuffer + p - 2, editBuffer, s);
-    memcpy(editBuffer, head, p - 2);
+    memcpy(editBuffer, head, static_cast<size_t>(p - 2));
     lineTable[line].size = static_cast<BYTE>(s + p - 2);
 
-    memmove(&lineTable[line - 1], &lineTable[line], (lastLine - line + 1) * sizeof(LineEntry));
+    memmove(&lineTable[line - 1], &lineTable[line], static_cast<size_t>(lastLine - line + 1) * sizeof(LineEntry));
     lastLine -= 1;
     bufferedLine = static_cast<SHORT>(line - 1);
     return TRUE;
@@ -132,6 +132,6 @@ void DeleteLine(SHORT line) {
     }
     // The next line overwrites the deleted one's bytes in the buffer.
     FetchLine(static_cast<SHORT>(line + 1));
-    memmove(&lineTable[line], &lineTable[line + 1], (lastLine - line) * sizeof(LineEntry));
+    memmove(&lineTable[line], &lineTable[line + 1], static_cast<size_t>(lastLine - line) * sizeof(LineEntry));
     lastLine -= 1;
 }

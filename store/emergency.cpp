@@ -8,12 +8,9 @@
 
 #include "pm_kernel.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,9 +54,10 @@ bool PlaceHere(Place* place) {
 
 // The home folder, as a platform path.
 bool PlaceAtHome(const CHAR* stem, Place* place) {
-    const char* home = getenv("HOME");
+    char home[CCHMAXHOSTPATH];
     CHAR cp[CCHMAXPATH];
-    if (!home || home[0] != '/' || DosHostArgToCp(home, cp, sizeof cp) != NO_ERROR) return false;
+    if (DosQueryHomeFolder(home, sizeof home) != NO_ERROR || DosHostArgToCp(home, cp, sizeof cp) != NO_ERROR)
+        return false;
     const int n = snprintf(place->folder, sizeof place->folder, "C:%s\\", cp);
     if (n < 0 || size_t(n) >= sizeof place->folder) return false;
     for (CHAR* p = place->folder; *p; ++p)
@@ -83,8 +81,8 @@ Try WriteAt(const CHAR* name, const char* docHost, const std::vector<char>& byte
     if (DosMapHostPath(name, host, sizeof host) != NO_ERROR) return Try::Failed;
     if (docHost[0] && strcmp(host, docHost) == 0) return Try::Taken;
     if (!Copy(hostName, cbHostName, host, strlen(host))) hostName[0] = 0;
-    struct stat written;
-    switch (WriteNewFile(host, bytes.data(), bytes.size(), &written)) {
+    FILEIDENTITY written;
+    switch (WriteResult(DosWriteNewFile(host, bytes.data(), static_cast<ULONG>(bytes.size()), &written))) {
     case WRITE_DONE:
     case WRITE_UNSYNCED: return Try::Written;
     case WRITE_TAKEN: return Try::Taken;

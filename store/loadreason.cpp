@@ -1,10 +1,6 @@
 // Why a file could not be loaded, in the host's words where it has them:
 // said on standard error beside the message box, which may be on a display
 // nobody sees.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -20,12 +16,9 @@ const CHAR* LoadFailureReason(const CHAR* name, SHORT result) {
     if (rc != NO_ERROR) return std::strerror(ENOENT);
     // Looked at again as the load opens it: without waiting, since a pipe
     // must not hang the answer either.
-    const int fd = open(host, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st;
-    const bool got = fstat(fd, &st) == 0;
-    close(fd);
-    if (got && S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (got && !S_ISREG(st.st_mode)) return "not a regular file";
+    FILEIDENTITY id;
+    if (DosQueryFileIdentity(host, QFI_OPENED, &id) != NO_ERROR) return std::strerror(errno);
+    if (id.attrFile & FILE_DIRECTORY) return std::strerror(EISDIR);
+    if (id.attrFile & FILE_SYSTEM) return "not a regular file";
     return ErrorText(result);
 }

@@ -5,11 +5,6 @@
 
 #include "pm_kernel.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -37,47 +32,23 @@ constexpr SHORT kLastCode = sizeof kErrorTexts / sizeof kErrorTexts[0] - 1;
 // rules, ready to be split into lines.
 struct TextImage {
     char host[CCHMAXHOSTPATH];
-    struct stat st;
+    FILEIDENTITY id;
     std::unique_ptr<char[]> data;
     size_t size = 0;
     bool split = false;   // a line longer than a line can hold is in it
 };
 
-// Reads the whole file, one byte more than a document may hold so that a
-// file grown since it was measured is still seen to be too large. Returns
-// LOAD_OK, or the failure code; a read error is no end of file, since half
-// a file must not pass for the whole.
-SHORT ReadWhole(int fd, char* data, size_t room, size_t* size) {
-    *size = 0;
-    while (*size < room) {
-        ssize_t got = read(fd, data + *size, room - *size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return LOAD_OPEN_FAILURE;
-        if (got == 0) break;
-        *size += static_cast<size_t>(got);
-    }
-    return *size > static_cast<size_t>(MAXFILESIZE) ? LOAD_TOO_LARGE : LOAD_OK;
-}
-
-// Opens and reads the host file: only a regular file within the size limit.
+// Reads the host file whole: only a regular file within the size limit
+// (the kernel reads one byte more than it may hold, so that a file grown
+// since it was measured is still seen to be too large). A read error is no
+// end of file, since half a file must not pass for the whole.
 SHORT ReadHostFile(TextImage* image) {
-    // Opened without waiting, so that a pipe cannot hang the load; only a
-    // regular file passes, since a directory or a device is no text file.
-    int fd = open(image->host, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LOAD_OPEN_FAILURE;
-    SHORT rc = LOAD_OK;
-    if (fstat(fd, &image->st) != 0 || !S_ISREG(image->st.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        rc = LOAD_OPEN_FAILURE;
-    else if (image->st.st_size > MAXFILESIZE)
-        rc = LOAD_TOO_LARGE;
-    if (rc == LOAD_OK) {
-        const size_t room = static_cast<size_t>(MAXFILESIZE) + 1;
-        image->data = std::make_unique_for_overwrite<char[]>(room);
-        rc = ReadWhole(fd, image->data.get(), room, &image->size);
-    }
-    close(fd);
-    return rc;
+    image->data = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(MAXFILESIZE));
+    ULONG size = 0;
+    const USHORT rc = DosReadHostFile(image->host, image->data.get(), MAXFILESIZE, &size, &image->id);
+    image->size = size;
+    if (rc == ERROR_BUFFER_OVERFLOW) return LOAD_TOO_LARGE;
+    return rc == NO_ERROR ? LOAD_OK : LOAD_OPEN_FAILURE;
 }
 
 // Bytes that a save could not write back: a NUL would cut its line, and
@@ -144,15 +115,15 @@ SHORT SplitLines(const char* data, size_t size) {
         if (lastLine + 1 >= MAXLINES) return LOAD_TOO_MANY_LINES;
         lastLine += 1;
         const bool ended = record[n - 1] == '\n';
-        const USHORT size = static_cast<USHORT>(n + (ended ? 1 : 2));
-        NPBYTE block = WinAllocMem(hHeap, size);
+        const USHORT blockSize = static_cast<USHORT>(n + (ended ? 1 : 2));
+        NPBYTE block = WinAllocMem(hHeap, blockSize);
         if (block == 0) return LOAD_NO_HEAP;
         const FARPTR text = MAKEP(selHeap, block);
         char* line = reinterpret_cast<char*>(FarPtrToNative(text));
         std::memcpy(line, record, n);
         if (!ended) line[n++] = '\n';
         line[n] = 0;
-        lineTable[lastLine] = {text, static_cast<BYTE>(size)};
+        lineTable[lastLine] = {text, static_cast<BYTE>(blockSize)};
     }
     return LOAD_OK;
 }
@@ -196,9 +167,9 @@ SHORT LoadFile(const CHAR* name) {
     TextImage image;
     if (SHORT rc = ReadTextFile(name, &image)) return FailOpen(rc);
 
-    if (SHORT rc = MakeDocument(image.data.get(), image.size, static_cast<size_t>(image.st.st_size))) return rc;
+    if (SHORT rc = MakeDocument(image.data.get(), image.size, static_cast<size_t>(image.id.ullSize))) return rc;
     fLongLinesSplit = image.split ? TRUE : FALSE;
-    RememberDocumentFile(image.host, image.st);
+    RememberDocumentFile(image.host, image.id);
     return LOAD_OK;
 }
 

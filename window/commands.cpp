@@ -1,16 +1,16 @@
 // Commands from the menu and the accelerator keys.
 #include <cstdio>
 
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/msgbox.h"
+#include "core/view.h"
 #include "dialogs/dialogs.h"
 #include "resources/ids.h"
 #include "store/store.h"
 #include "window/commands.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/handlers.h"
-#include "window/msgbox.h"
 #include "window/startup.h"
-#include "window/view.h"
 
 static USHORT OpenDialog(HWND hwnd, PFNWP pfnDlgProc, USHORT idDlg) {
     return WinDlgBox(HWND_DESKTOP, hwnd, pfnDlgProc, NULLHANDLE, idDlg, nullptr);

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/document.h"
 #include "store/recovery.h"
 #include "store/store.h"
-#include "window/document.h"
 #include "window/handlers.h"
 #include "window/startup.h"
 
 MRESULT OnSaveApplication(MPARAM mp1) {
-    const SHORT signal = SHORT1FROMMP(mp1);
+    const USHORT signal = SHORT1FROMMP(mp1);
     // lastLine is -1 only while Open replaces a document the user chose to drop.
     if (fDirty && lastLine >= 0) {
         CHAR szSaved[CCHMAXHOSTPATH];

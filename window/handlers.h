@@ -1,12 +1,15 @@
 // The handlers the window procedure (wndproc.cpp) hands its messages to, and
 // the routines they share, by the file that holds them. The view's handlers
-// are in window/view.h, the commands' in window/commands.h.
+// are in core/view.h, the commands' in window/commands.h.
 #pragma once
 
 #include "pm.h"
 
 // wndproc.cpp
 MRESULT EXPENTRY WNDPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// create.cpp
+MRESULT OnCreate(HWND hwnd);
 
 // paint.cpp
 MRESULT OnPaint(HWND hwnd);

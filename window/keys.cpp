@@ -3,12 +3,12 @@
 // Down and Home.
 #include <algorithm>
 
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/view.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/handlers.h"
 #include "window/recovery.h"
-#include "window/view.h"
 
 static void PerformKey(HWND hwnd, USHORT vk) {
     WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(0, vk));
@@ -77,13 +77,13 @@ static void Enter(HWND hwnd) {
     PerformKey(hwnd, VK_HOME);
 }
 
-// Moves the shown rest of the cursor row, from the cursor's column as far as
+// Moves the shown rest of the cursor row, from the cursor's column up to
 // `endCol`, one cell: to the right for a character inserted (dx > 0), to the
-// left onto the cursor for one deleted. An edit then costs the cells beside
-// it rather than the whole rest of the line. Past the line's end there is
-// only paper, which moves onto paper; the one cell after the end keeps what
-// the last glyph reaches into. A move to the left uncovers the range's last
-// cell, which is drawn again.
+// left onto the cursor for one deleted. An edit then costs the cell it
+// changes rather than the whole rest of the line. The font's glyphs are
+// cropped to their cells, so each cell moves whole and the cells past the
+// line's end are paper already. The cell uncovered (the cursor's, or the
+// range's last) is drawn again.
 static void ShiftRestOfRow(LONG dx, LONG endCol) {
     LONG yBottom = cyClient - (curLine - topLine + 1) * cyChar;
     LONG xRight = std::min<LONG>((endCol - leftCol) * cxChar, cxClient);
@@ -92,16 +92,13 @@ static void ShiftRestOfRow(LONG dx, LONG endCol) {
 }
 
 // The character under the cursor is gone: the rest of the row, and the cell
-// after its end that the last glyph reaches into, moves one cell to the left,
-// and the cells beside the cursor are drawn again, for any glyph that reaches
-// into the next cell.
+// where the line ended, moves one cell to the left onto the cursor.
 static void DeletedChar() {
     if (curCol < leftCol) {
         InvalidateCells(curCol, SHORT(LineLength(curLine) + 1));
         return;
     }
-    ShiftRestOfRow(-cxChar, LineLength(curLine) + 2);
-    InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(curCol + 2));
+    ShiftRestOfRow(-cxChar, LineLength(curLine) + 1);
 }
 
 static void TypeChar(HWND hwnd, UCHAR ch) {
@@ -110,10 +107,9 @@ static void TypeChar(HWND hwnd, UCHAR ch) {
         return;
     }
     if (fInsertMode && curCol >= leftCol) {
-        // The new cell and its neighbours are drawn again, for any glyph
-        // that reaches into the next cell.
-        ShiftRestOfRow(cxChar, LineLength(curLine) + 1);
-        InvalidateCells(SHORT(std::max<int>(curCol - 1, leftCol)), SHORT(curCol + 2));
+        // The rest of the line moves over; the new cell is drawn at once.
+        ShiftRestOfRow(cxChar, LineLength(curLine));
+        InvalidateCells(curCol, SHORT(curCol + 1));
     } else {
         InvalidateCells(curCol, LineLength(curLine));
     }

@@ -1,7 +1,7 @@
 // The state of the menu items, set as each submenu opens.
+#include "core/document.h"
+#include "core/editor.h"
 #include "resources/ids.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/handlers.h"
 
 static void EnableItem(USHORT id, BOOL fEnable) {

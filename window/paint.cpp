@@ -2,10 +2,10 @@
 // line in the edit buffer shows as it stands.
 #include <algorithm>
 
+#include "core/editor.h"
+#include "core/view.h"
 #include "store/store.h"
-#include "window/editor.h"
 #include "window/handlers.h"
-#include "window/view.h"
 
 MRESULT OnPaint(HWND hwnd) {
     RECTL rcl;

@@ -6,11 +6,11 @@
 // way) it waits for the next pause.
 #include <cstdio>
 
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/msgbox.h"
 #include "store/recovery.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/editor.h"
-#include "window/msgbox.h"
 #include "window/recovery.h"
 #include "window/startup.h"
 

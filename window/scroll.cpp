@@ -1,11 +1,11 @@
 // Scrolling by the scroll bars and on behalf of the keys. The cursor moves
-// with the view (window/view.cpp has the limits), so it keeps its cell in the
+// with the view (core/view.cpp has the limits), so it keeps its cell in the
 // window; at the limits of the document the view, and so the cursor, stay.
 #include <cstdlib>
 
-#include "window/editor.h"
+#include "core/editor.h"
+#include "core/view.h"
 #include "window/handlers.h"
-#include "window/view.h"
 
 // Moves the window's pixels by the given number of cells and repaints the
 // strip that was uncovered. A move of a whole window or more repaints it all,

@@ -1,58 +1,24 @@
-// Start-up, the message loop and the end of the program, the window title,
-// fatal errors, and the unsaved-changes question.
+// Start-up, the message loop, fatal errors and the end of the program.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "codepage.h"
 
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/msgbox.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/handlers.h"
-#include "window/msgbox.h"
 #include "window/recovery.h"
 #include "window/startup.h"
-
-// ---- Handles ----------------------------------------------------------------
-
-HAB  hab;
-HMQ  hmq;
-HWND hwndFrame, hwndClient, hwndMenu, hwndVScroll, hwndHScroll;
-
-FATTRS fattrs;
 
 // Set once the program has begun to end; a fatal error from then on (say,
 // while the last save runs) ends it without asking again.
 static BOOL fEnding = FALSE;
 
-// ---- Title, questions, errors -----------------------------------------------
-
-void UpdateTitle() {
-    // BaseName upper-cases in place: only a copy, since the stored name's
-    // case picks the file among names that differ only in case.
-    CHAR szName[CCHFILENAME];
-    snprintf(szName, sizeof szName, "%s", szFileName);
-    PCSZ pszName = szName[0] != '\0' ? BaseName(szName) : "(Untitled)";
-    snprintf(szTitle, sizeof szTitle, "Velmar - %s", pszName);
-    WinSetWindowText(hwndFrame, szTitle);
-}
-
-BOOL AskToSaveChanges(HWND hwndOwner) {
-    USHORT usCommand = IDM_SAVE;
-    while (fDirty) {
-        USHORT usAnswer = WinMessageBox(HWND_DESKTOP, hwndOwner, "File Unsaved; Save?", szAppName, 0,
-                                        MB_EDITOR_QUESTION);
-        if (usAnswer != MBID_YES) return FALSE;
-        // A Save As that was cancelled or a save that failed or was declined
-        // leaves the document modified: the question comes again, and a Yes
-        // then asks for a name, since the file itself did not take the work.
-        WinSendMsg(hwndClient, WM_COMMAND, MPFROMSHORT(usCommand), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        usCommand = IDM_SAVEAS;
-    }
-    return TRUE;
-}
+// ---- Errors and the end -----------------------------------------------------
 
 [[noreturn]] void FatalError(PCSZ text) {
     CHAR szMessage[60];

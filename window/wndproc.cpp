@@ -1,8 +1,8 @@
 // The client window procedure: one handler per message.
+#include "core/view.h"
 #include "window/commands.h"
 #include "window/handlers.h"
 #include "window/recovery.h"
-#include "window/view.h"
 
 static MRESULT OnKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     USHORT fs = SHORT1FROMMP(mp1);

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gpi/gpi.h"
-#include "host/headless/headless.h"
+#include "testbed/testbed.h"
 #include "pm_gpi.h"
 #include "pm_win.h"
 

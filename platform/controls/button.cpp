@@ -2,6 +2,7 @@
 // the Space bar, they post WM_COMMAND to their owner. The focused push button
 // is the one Enter presses, so it takes the default outline while it has the
 // focus; otherwise the BS_DEFAULT button shows it.
+#include "controls/classes.h"
 #include "controls/controls_internal.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
@@ -169,7 +170,9 @@ MRESULT BtnOnSetDefault(HWND hwnd, bool fDefault) {
     return TRUE;
 }
 
-MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT EXPENTRY ctl::ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     ButtonState* st = BtnState(hwnd);
     if (msg == WM_CREATE) return BtnOnCreate(hwnd);
     if (!st) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -221,7 +224,3 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_BUTTON, ButtonWndProc, 0, 8);
-
-}  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/classes.h"
 #include "controls/controls_internal.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
@@ -21,9 +22,6 @@ namespace {
 // ============================================================================
 // 1. Dialog state and the helpers controls share
 // ============================================================================
-
-// The program keeps QWL_USER of its dialogs for itself.
-constexpr USHORT kDialogWords = 8;
 
 struct ModalLoop {
     bool done = false;
@@ -263,9 +261,11 @@ MRESULT DlgFrameDefault(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+}  // namespace
+
 // The class procedure hands every message to the dialog procedure, which
 // passes what it leaves to WinDefDlgProc.
-MRESULT EXPENTRY DialogFrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY ctl::DialogFrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     DlgState* st = DlgStateOf(hwnd);
     if (!st || !st->proc) {
         if (msg == WM_DESTROY && st) DlgFreeState(hwnd, st);
@@ -279,7 +279,7 @@ MRESULT EXPENTRY DialogFrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
     return st->proc(hwnd, msg, mp1, mp2);
 }
 
-const bool registered = pm::AddBuiltinClass(WC_DIALOGFRAME, DialogFrameWndProc, CS_SAVEBITS, kDialogWords);
+namespace {
 
 // ============================================================================
 // 3. Focus and the keyboard interface

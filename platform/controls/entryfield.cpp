@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/classes.h"
 #include "controls/controls_internal.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
@@ -482,7 +483,9 @@ MRESULT EfOnSetSel(HWND hwnd, EntryState* st, MPARAM mp1) {
     return TRUE;
 }
 
-MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT EXPENTRY ctl::EntryFieldWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return EfOnCreate(hwnd, mp2);
     EntryState* st = EfState(hwnd);
     if (!st) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -545,7 +548,3 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_ENTRYFIELD, EntryFieldWndProc, 0, 8);
-
-}  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <new>
 
+#include "controls/classes.h"
 #include "controls/frame_internal.h"
 #include "controls/look.h"
 #include "controls/menu_internal.h"
@@ -209,6 +210,8 @@ MRESULT OnWheel(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     return WinSendMsg(hwndBar, PMM_MOUSEWHEEL, mp1, mp2);
 }
 
+}  // namespace
+
 // ============================================================================
 // 4. The window procedure
 // ============================================================================
@@ -262,9 +265,5 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_FRAME, FrameWndProc, CS_FRAME, kFrameWindowData);
-
-}  // namespace
 
 }  // namespace frame

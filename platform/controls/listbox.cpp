@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/classes.h"
 #include "controls/controls_internal.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
@@ -462,7 +463,9 @@ void LbOnDestroy(HWND hwnd, ListState* st) {
     WinSetWindowPtr(hwnd, QWL_USER, nullptr);
 }
 
-MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT EXPENTRY ctl::ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return LbOnCreate(hwnd, mp2);
     ListState* st = LbState(hwnd);
     if (!st) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -543,7 +546,3 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_LISTBOX, ListBoxWndProc, 0, 8);
-
-}  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "controls/classes.h"
 #include "controls/menu_internal.h"
 #include "pm/pm_internal.h"
 
@@ -192,7 +193,7 @@ static void OnDestroy(HWND hwnd, Menu* m) {
     delete m;
 }
 
-static MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     Menu* m = static_cast<Menu*>(WinQueryWindowPtr(hwnd, QWL_USER));
     if (msg == WM_CREATE) return OnCreate(hwnd, mp1, mp2) ? FALSE : TRUE;
     if (msg == WM_DESTROY) {
@@ -255,7 +256,3 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp
 }
 
 }  // namespace menu
-
-namespace {
-const bool registered = pm::AddBuiltinClass(WC_MENU, menu::MenuWndProc, 0, sizeof(void*));
-}

@@ -15,7 +15,6 @@
 
 #include "controls/controls_internal.h"
 #include "controls/look.h"
-#include "host/host.h"
 #include "kernel/codepage.h"
 #include "pm/pm_internal.h"
 
@@ -224,14 +223,14 @@ USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapt
                      USHORT flStyle) {
     PCSZ caption = pszCaption ? pszCaption : "Error";
     PCSZ text = pszText ? pszText : "";
-    host::NoteMessageBox(caption, text, flStyle);
+    pm::NoteMessageBox(caption, text, flStyle);
     BoxState box{flStyle, ButtonsOf(flStyle)};
     // With nobody to answer, a box that only informs has had its answer; a
     // question has none.
     const USHORT unanswered = (box.buttons.size() == 1 || (box.buttons.size() == 2 && HasButton(&box, MBID_HELP)))
                                   ? box.buttons[0].id
                                   : MBID_ERROR;
-    if (!host::IsOpen()) {
+    if (!pm::HostWindowOpen()) {
         WriteToStandardError(caption, text);
         return unanswered;
     }

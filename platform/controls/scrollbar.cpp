@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "controls/classes.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
 #include "pm/pm_internal.h"
@@ -353,7 +354,9 @@ void OnDestroy(HWND hwnd, ScrollBar* sb) {
     delete sb;
 }
 
-MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT EXPENTRY ctl::ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_CREATE) return OnCreate(hwnd, mp2);
     ScrollBar* sb = FromHwnd(hwnd);
     if (msg == WM_DESTROY) {
@@ -400,7 +403,3 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_SCROLLBAR, ScrollBarWndProc, 0, sizeof(void*));
-
-}  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/classes.h"
 #include "controls/controls_internal.h"
 #include "controls/look.h"
 #include "gpi/gpi.h"
@@ -166,7 +167,9 @@ void StaticOnPaint(HWND hwnd) {
     WinEndPaint(hps);
 }
 
-MRESULT EXPENTRY StaticWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT EXPENTRY ctl::StaticWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_PAINT:
         StaticOnPaint(hwnd);
@@ -182,7 +185,3 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-
-const bool registered = pm::AddBuiltinClass(WC_STATIC, StaticWndProc, 0, 8);
-
-}  // namespace

@@ -70,6 +70,31 @@ void SetTitle(const char* cp850);
 // Shows the framebuffer. The surface has the size the host last reported.
 void Present(const gpi::Surface& surface);
 
+// Memory of cx by cy pixels for the desktop to draw into, rows `*stride`
+// pixels apart, so that presenting copies nothing; null when the host has
+// none to lend (the desktop then keeps its own). What was lent before may
+// be taken back by this call.
+uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride);
+// True while the host still reads the memory it lent (the display copying
+// it to the screen): nothing may draw into it then.
+bool ReadingLentMemory();
+// Waits until the host no longer reads the memory it lent (bounded as any
+// wait on the display).
+void WaitLentMemory();
+// The host reads the memory it lends only to present it, so a move of the
+// desktop's pixels may be put off until its rows are presented or read.
+bool DefersMoves();
+// Moves the window's pixels of `part` (desktop pixels) by dx, dy on the
+// screen, before anything presented later: true when done, so that only
+// what is painted afterwards needs presenting.
+bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
+// Before a present: true when the host must have its lent memory back (the
+// display refused to read it); the desktop then keeps its own pixels.
+bool TakesBackMemory();
+// Before a present: true when the host shows nothing of a desktop of this
+// size yet, so the whole of it is presented.
+bool NeedsWholeFrame(LONG cx, LONG cy);
+
 // Takes the next event, waiting at most timeoutMs (negative: forever).
 // Returns false when nothing arrived in that time.
 bool WaitEvent(Event* event, int timeoutMs);

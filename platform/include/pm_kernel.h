@@ -29,10 +29,15 @@
 #define ERROR_NOT_ENOUGH_MEMORY     8
 #define ERROR_INVALID_DRIVE         15
 #define ERROR_NO_MORE_FILES         18
+#define ERROR_WRITE_FAULT           29
+#define ERROR_FILE_EXISTS           80
 #define ERROR_INVALID_PARAMETER     87
 #define ERROR_BUFFER_OVERFLOW       111
 #define ERROR_INVALID_NAME          123
 #define ERROR_FILENAME_EXCED_RANGE  206
+// Results of this layer's own (DosReplaceFile, DosWriteNewFile).
+#define ERROR_FOLDER_NOT_SYNCED     0x8001   // written whole, but its folder could not be synced
+#define ERROR_OLD_BYTES_LOST        0x8002   // written over in place, failed, old bytes not put back
 
 // ---- Limits --------------------------------------------------------------
 
@@ -168,6 +173,75 @@ USHORT DosHostArgToCp(PCSZ pszHostArg, PSZ pszBuf, USHORT cbBuf);
 // one could not be opened.
 USHORT DosHostPrepareProcess(void);
 
+// ---- Host files ----------------------------------------------------------
+// The user's files by host path (as DosMapHostPath gives it), for the
+// editor's reads and saves. Where a call fails, errno is left as the host
+// set it, so that the host's reason can be told.
+
+// What a host file is: enough to tell whether another program has changed
+// it since (a program can put the size and the modification time back,
+// never the change time).
+struct FILEIDENTITY {
+    unsigned long long ullDevice;
+    unsigned long long ullInode;
+    unsigned long long ullSize;
+    long long llModified;   // nanoseconds since 1970-01-01 UTC
+    long long llChanged;    // the inode's change time, likewise
+    USHORT attrFile;        // FILE_DIRECTORY, FILE_SYSTEM (neither file nor directory),
+                            // and by name FILE_READONLY (this process may not write it)
+};
+typedef FILEIDENTITY* PFILEIDENTITY;
+
+// How DosQueryFileIdentity looks.
+#define QFI_BYNAME  0x0000   // by name, links followed
+#define QFI_OPENED  0x0001   // opened as DosReadHostFile opens it, without waiting
+
+// The identity of the file at pszHostPath. ERROR_FILE_NOT_FOUND when
+// nothing is there; another error when it cannot be looked at.
+USHORT DosQueryFileIdentity(PCSZ pszHostPath, USHORT fsHow, PFILEIDENTITY pfid);
+
+// Reads a regular host file whole into pBuf, opened without waiting (a pipe
+// cannot hang it); *pcbRead its size and *pfid its identity. A file larger
+// than cbBuf, by its size or by what could be read, gives
+// ERROR_BUFFER_OVERFLOW; one that is no regular file ERROR_ACCESS_DENIED; a
+// read error is an error, never a shorter file.
+USHORT DosReadHostFile(PCSZ pszHostPath, PVOID pBuf, ULONG cbBuf, PULONG pcbRead, PFILEIDENTITY pfid);
+
+// How DosReplaceFile writes.
+#define REPLACE_NEWONLY  0x0001   // never over a file that is there
+
+// Writes cbData bytes to the file at pszHostPath (symbolic links followed)
+// so that the name always holds either the old file or the new one, whole:
+// a temporary file beside the target, synced and renamed over it, then the
+// folder synced. The new file gets the old one's owner and group (each on
+// its own), then its extended attributes (ACLs among them) and its mode. A
+// file that cannot keep them (a FAT or exFAT volume, which cannot hold modes
+// or owners, refuses to set them), a file with several hard links, or one
+// in a folder where no temporary file can be made, is written in place: the
+// room is reserved first and the old bytes are put back after any failure.
+// Results: NO_ERROR; ERROR_FOLDER_NOT_SYNCED (written, not yet durable);
+// ERROR_WRITE_FAULT (nothing was changed); ERROR_FILE_EXISTS (with
+// REPLACE_NEWONLY, a file is there: nothing was written); ERROR_OLD_BYTES_LOST
+// (in place, failed, and the old bytes could not be put back). *pfidWritten
+// describes the file when it was written, what is left of it after a
+// failure in place, and is all zero otherwise.
+USHORT DosReplaceFile(PCSZ pszHostPath, const void* pData, ULONG cbData, USHORT fsFlags,
+                      PFILEIDENTITY pfidWritten);
+
+// Writes cbData bytes as a new file at pszHostPath, taking the name only once
+// they are all on disk: never over anything there, a symbolic link or a
+// name that appears meanwhile included (ERROR_FILE_EXISTS). On a volume that
+// can neither rename without replacing nor link (FAT through FUSE), the name
+// is claimed by an empty file first, which the finished one then replaces.
+// A new file's mode is the volume's own where it cannot hold one. Results
+// as DosReplaceFile's.
+USHORT DosWriteNewFile(PCSZ pszHostPath, const void* pData, ULONG cbData, PFILEIDENTITY pfidWritten);
+
+// The user's home folder, host form: $HOME when it is an absolute path,
+// else ERROR_PATH_NOT_FOUND; ERROR_BUFFER_OVERFLOW when it does not fit.
+// On error the buffer holds an empty string.
+USHORT DosQueryHomeFolder(PSZ pszHostFolder, USHORT cbHostFolder);
+
 // ---- File handles --------------------------------------------------------
 
 // One file handle is kept in reserve from the window system's start, so that
@@ -207,8 +281,9 @@ USHORT DosListStateFolder(PCSZ pszHostFolder, PCH pchNames, ULONG cbNames, PULON
 // cbBuf; ERROR_ACCESS_DENIED when it is no regular file.
 USHORT DosReadStateFile(PCSZ pszHostPath, PVOID pBuf, ULONG cbBuf, PULONG pcbRead);
 // Writes a host file whole, so that its name holds either the old contents
-// or the new ones: a temporary file beside it (readable by its owner only),
-// synced and renamed over it, then the folder synced.
+// or the new ones: a new file beside it (readable by its owner only),
+// synced and renamed over it, then the folder synced (DosReplaceFile's
+// code, keeping nothing of the old file).
 USHORT DosWriteStateFile(PCSZ pszHostPath, const void* pData, ULONG cbData);
 // Removes a host file; NO_ERROR when it is gone, also when it never was.
 USHORT DosDeleteStateFile(PCSZ pszHostPath);

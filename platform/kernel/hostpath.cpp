@@ -120,17 +120,17 @@ bool PlatformNameOf(std::string_view hostName, std::string* name, bool keepCase)
     return true;
 }
 
+USHORT ModeAttributes(const char* hostPath, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return FILE_DIRECTORY;
+    if (!S_ISREG(st.st_mode)) return FILE_SYSTEM;   // devices, pipes and sockets are no text files
+    if ((st.st_mode & 0222) == 0 || access(hostPath, W_OK) != 0) return FILE_READONLY;
+    return FILE_NORMAL;
+}
+
 bool HostAttributes(const std::string& hostPath, std::string_view hostName,
                     USHORT* attributes, struct stat* st) {
     if (stat(hostPath.c_str(), st) != 0) return false;
-    USHORT attr = FILE_NORMAL;
-    if (S_ISDIR(st->st_mode)) {
-        attr |= FILE_DIRECTORY;
-    } else if (!S_ISREG(st->st_mode)) {
-        attr |= FILE_SYSTEM;   // devices, pipes and sockets are no text files
-    } else if ((st->st_mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0) {
-        attr |= FILE_READONLY;
-    }
+    USHORT attr = ModeAttributes(hostPath.c_str(), *st);
     if (!hostName.empty() && hostName[0] == '.' && hostName != "." && hostName != "..")
         attr |= FILE_HIDDEN;
     *attributes = attr;

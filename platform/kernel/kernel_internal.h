@@ -48,10 +48,29 @@ std::string HostPathOf(USHORT drive, const std::vector<std::string>& components)
 // control character, a backslash or a colon, or too long.
 bool PlatformNameOf(std::string_view hostName, std::string* name, bool keepCase = false);
 
+// The attributes a host entry's status gives it: directory, system (neither
+// file nor directory), read-only (nobody, or not this process, may write it).
+USHORT ModeAttributes(const char* hostPath, const struct stat& st);
 // Attributes of a host entry whose name is hostName; false when it is gone.
 bool HostAttributes(const std::string& hostPath, std::string_view hostName,
                     USHORT* attributes, struct stat* st);
 
 void UpperInPlace(std::string* s);
+
+// ---- hostfiles.cpp -------------------------------------------------------
+
+// The kernel's return code for a host errno.
+USHORT ErrorOf(int error);
+// A host file's status as the kernel tells it.
+void IdentityOf(const struct stat& st, PFILEIDENTITY pfid);
+// Reads a regular file whole into buffer (open flags added to the usual
+// ones), never waiting on a pipe or a device; DosReadHostFile's results.
+USHORT ReadWholeFile(PCSZ hostPath, int openFlags, PVOID buffer, ULONG size, PULONG read, struct stat* st);
+
+// ---- replace.cpp ---------------------------------------------------------
+
+// Writes a file of the program's own as DosWriteStateFile says: always a
+// new file for its owner alone, renamed over the old one.
+USHORT WritePrivateFile(const char* hostPath, const char* data, size_t size);
 
 }  // namespace kernel

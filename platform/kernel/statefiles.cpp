@@ -1,7 +1,7 @@
 // The program's own files outside the user's folders: the state folder, its
 // listing, and whole-file reads and writes that never leave a file half
 // written.
-#include "pm_kernel.h"
+#include "kernel_internal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,18 +16,7 @@
 
 namespace {
 
-USHORT ErrorOf(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_ACCESS_DENIED;
-    }
-}
+using kernel::ErrorOf;
 
 USHORT CopyOut(const std::string& s, PSZ buffer, USHORT size) {
     if (s.size() + 1 > size) {
@@ -36,30 +25,6 @@ USHORT CopyOut(const std::string& s, PSZ buffer, USHORT size) {
     }
     memcpy(buffer, s.c_str(), s.size() + 1);
     return NO_ERROR;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
 }
 
 }  // namespace
@@ -127,60 +92,13 @@ USHORT DosListStateFolder(PCSZ pszHostFolder, PCH pchNames, ULONG cbNames, PULON
 
 USHORT DosReadStateFile(PCSZ pszHostPath, PVOID pBuf, ULONG cbBuf, PULONG pcbRead) {
     if (!pszHostPath || !pcbRead || (!pBuf && cbBuf)) return ERROR_INVALID_PARAMETER;
-    *pcbRead = 0;
-    const int fd = open(pszHostPath, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return ErrorOf(errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return ERROR_ACCESS_DENIED;
-    }
-    // Read one byte past the room, so that a file grown since fstat still counts as too large.
-    char* data = static_cast<char*>(pBuf);
-    ULONG got = 0;
-    USHORT rc = NO_ERROR;
-    for (;;) {
-        char spare;
-        char* into = got < cbBuf ? data + got : &spare;
-        const size_t want = got < cbBuf ? cbBuf - got : 1;
-        const ssize_t n = read(fd, into, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            rc = ErrorOf(errno);
-            break;
-        }
-        if (n == 0) break;
-        if (got >= cbBuf) {
-            rc = ERROR_BUFFER_OVERFLOW;
-            break;
-        }
-        got += static_cast<ULONG>(n);
-    }
-    close(fd);
-    *pcbRead = rc == NO_ERROR ? got : 0;
-    return rc;
+    return kernel::ReadWholeFile(pszHostPath, O_NOFOLLOW, pBuf, cbBuf, pcbRead, &st);
 }
 
 USHORT DosWriteStateFile(PCSZ pszHostPath, const void* pData, ULONG cbData) {
     if (!pszHostPath || (!pData && cbData)) return ERROR_INVALID_PARAMETER;
-    const std::string path = pszHostPath;
-    std::string temporary = path + ".XXXXXX";
-    // mkstemp makes the file for its owner alone.
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return ErrorOf(errno);
-    const bool written = WriteAll(fd, static_cast<const char*>(pData), cbData) && fsync(fd) == 0;
-    const int error = errno;
-    if (close(fd) != 0 || !written) {
-        unlink(temporary.c_str());
-        return ErrorOf(written ? EIO : error);
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameError = errno;
-        unlink(temporary.c_str());
-        return ErrorOf(renameError);
-    }
-    SyncFolder(FolderOf(path));
-    return NO_ERROR;
+    return kernel::WritePrivateFile(pszHostPath, static_cast<const char*>(pData), cbData);
 }
 
 USHORT DosDeleteStateFile(PCSZ pszHostPath) {

@@ -1,17 +1,10 @@
-// Window classes: the program's (WinRegisterClass) and the built-in ones the
-// controls add from their static initialisers (pm::AddBuiltinClass).
+// Window classes: the program's and the built-in ones, which WinInitialize
+// registers (platform/controls/classes.cpp).
 #include <cstring>
 
 #include "window_table.h"
 
 namespace {
-
-// Built-in classes may be added before main, in any order of static
-// initialisation, so the list is a function-local static.
-std::vector<pm::Class>& Builtins() {
-    static std::vector<pm::Class> list;
-    return list;
-}
 
 bool Register(PCSZ name, PFNWP proc, ULONG style, USHORT cb) {
     pm::State& s = pm::S();
@@ -32,26 +25,6 @@ bool Register(PCSZ name, PFNWP proc, ULONG style, USHORT cb) {
 }  // namespace
 
 namespace pm {
-
-bool AddBuiltinClass(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData) {
-    if (!name || !*name || !proc) return false;
-    for (Class& c : Builtins()) {
-        if (c.name == name) {
-            c.proc = proc;
-            c.style = style;
-            c.cbWindowData = cbWindowData;
-            return true;
-        }
-    }
-    Builtins().push_back(Class{name, proc, style, cbWindowData});
-    // A class added after WinInitialize is usable at once.
-    if (S().initialized) Register(name, proc, style, cbWindowData);
-    return true;
-}
-
-void RegisterBuiltinClasses() {
-    for (const Class& c : Builtins()) Register(c.name.c_str(), c.proc, c.style, c.cbWindowData);
-}
 
 const Class* FindClass(PCSZ name) {
     if (!name) return nullptr;

@@ -50,7 +50,7 @@ void ResetAll() {
 
 }  // namespace
 
-HAB WinInitialize(USHORT /*fsOptions*/) {
+HAB pm::Initialize() {
     pm::State& s = pm::S();
     if (s.initialized) return kHab;
     LONG cx, cy;
@@ -70,6 +70,10 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     // the message loop ends the session (session.cpp).
     hostsignals::Watch();
     host::Size(&cx, &cy);
+    gpi::Desktop().memory = host::LendMemory;
+    gpi::Desktop().lenderReading = host::ReadingLentMemory;
+    gpi::Desktop().hostMove = host::MoveOnScreen;
+    gpi::Desktop().deferMoves = host::DefersMoves();
     gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop = MakeRoot(HWND_DESKTOP, true);
     s.desktop->cx = cx;
@@ -78,7 +82,6 @@ HAB WinInitialize(USHORT /*fsOptions*/) {
     pm::LayoutChanged();
     s.initialized = true;
     s.framebufferDirty = true;
-    pm::RegisterBuiltinClasses();
     s.desktop->invalid = gpi::Region(RECTL{0, 0, cx, cy});
     return kHab;
 }
@@ -106,6 +109,14 @@ BOOL WinTerminate(HAB hab) {
     }
     ResetAll();
     s.initialized = false;
+    // Memory the host lent goes with its window.
+    gpi::Surface& desktop = gpi::Desktop();
+    if (desktop.lent) desktop = gpi::Surface{};
+    desktop.memory = nullptr;
+    desktop.lenderReading = nullptr;
+    desktop.Settle();
+    desktop.hostMove = nullptr;
+    desktop.deferMoves = false;
     host::Close();
     // What runs after the end may need a handle of its own (a closed
     // display is not always given back): the spare goes when none is free.

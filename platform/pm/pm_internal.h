@@ -21,9 +21,13 @@
 
 namespace pm {
 
-// Built-in window classes register themselves from static initialisers; every
-// anchor block gets them in WinInitialize.
-bool AddBuiltinClass(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData);
+// Brings up the window manager: the host window, the desktop and the object
+// window. WinInitialize (controls/classes.cpp) calls it, then registers the
+// built-in classes. The anchor block, or null when the host cannot be opened
+// (said on standard error).
+HAB Initialize();
+// The program's anchor block, or null before WinInitialize.
+HAB AnchorBlock();
 
 // The program's resources (ModuleResources), found by type and identifier;
 // null when absent.
@@ -34,6 +38,11 @@ const void* FindResource(USHORT type, USHORT id);
 HWND MainFrame();
 void SetMainFrame(HWND hwndFrame);
 void SetHostTitle(PCSZ cp850);
+// A message box is noted to the host, which writes one it cannot show (and
+// the headless host records for tests); the box is shown only while the
+// host window is open.
+void NoteMessageBox(PCSZ captionCp850, PCSZ textCp850, USHORT style);
+bool HostWindowOpen();
 
 // The window's accelerator table, used when translating keys for windows
 // inside it (set by WinSetAccelTable).

@@ -87,7 +87,14 @@ bool NextMessage(QMSG* q, HWND filter, USHORT first, USHORT last, bool remove, b
         // fonts just built for the next start.
         if (gpi::WriteFontCache()) continue;
         host::Event ev;
-        if (host::WaitEvent(&ev, MsUntilNextTimer())) s.input.push_back(ev);
+        const int timeout = MsUntilNextTimer();
+        // Idle: what a scroll left to move in memory is moved now, after its
+        // frame went out rather than before the next one.
+        if (timeout != 0 && gpi::Desktop().Deferred()) {
+            host::WaitLentMemory();
+            gpi::Desktop().Settle();
+        }
+        if (host::WaitEvent(&ev, timeout)) s.input.push_back(ev);
     }
 }
 
@@ -119,7 +126,15 @@ void Present(bool force) {
     if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty && gpi::Desktop().damage.empty())) return;
     s.framebufferDirty = false;
     gpi::Surface& desktop = gpi::Desktop();
-    if (force) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
+    // Memory the display refused to read is given back, the pixels kept.
+    if (host::TakesBackMemory()) desktop.Keep();
+    if (force || host::NeedsWholeFrame(desktop.cx, desktop.cy)) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
+    // The host reads lent memory as it is: a deferred move is made where it
+    // is sent. The rest of it waits; the copy on the screen shows it there.
+    if (desktop.Deferred())
+        for (const RECTL& d : desktop.damage)
+            for (LONG y = std::max<LONG>(d.yBottom, 0); y < std::min(d.yTop, desktop.cy); ++y)
+                desktop.Row(y, d.xLeft, d.xRight);
     host::Present(desktop);
     desktop.damage.clear();
 }

@@ -1,4 +1,4 @@
-// System values and the alarm.
+// System values, the alarm, and message boxes noted to the host.
 #include "window_table.h"
 
 namespace pm {
@@ -30,6 +30,12 @@ LONG SysValue(SHORT index) {
 LONG WinQuerySysValue(HWND /*hwndDesktop*/, SHORT iSysValue) {
     return pm::SysValue(iSysValue);
 }
+
+void pm::NoteMessageBox(PCSZ captionCp850, PCSZ textCp850, USHORT style) {
+    host::NoteMessageBox(captionCp850, textCp850, style);
+}
+
+bool pm::HostWindowOpen() { return host::IsOpen(); }
 
 BOOL WinAlarm(HWND /*hwndDesktop*/, USHORT rgfType) {
     host::Beep(rgfType);

@@ -109,7 +109,6 @@ template <typename F> void ForEachWindow(F f);  // every live window, desktop ro
 
 // classes.cpp
 const Class* FindClass(PCSZ name);
-void RegisterBuiltinClasses();
 MRESULT EXPENTRY DesktopWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 // geometry.cpp: where windows are, and which ones can be seen or used.
@@ -154,9 +153,6 @@ void Present(bool force);
 // (handled inside, or filtered out). The event is consumed either way.
 bool TakeInput(QMSG* qmsg);
 void HandleWindowEvent(const host::Event& ev);   // resize, close, focus, expose, the end
-
-// init.cpp: the program's anchor block, or null before WinInitialize.
-HAB AnchorBlock();
 
 // session.cpp: the session ends (a signal, or 0: the display went away); the
 // program's main window hears it, then the process ends. Never returns.

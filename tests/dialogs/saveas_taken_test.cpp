@@ -2,7 +2,7 @@
 // document is written is not replaced unasked. The question is the one
 // asked for any existing file; No leaves the dialog up for another name.
 #include "dialog_steps.h"
-#include "textio.h"
+#include "kernel_hooks.h"
 
 namespace {
 

@@ -55,7 +55,8 @@ protected:
     // The value of a header line of the one copy.
     std::string CopyField(const std::string& key) const {
         const std::vector<fs::path> copies = Copies();
-        if (copies.size() != 1) return "<" + std::to_string(copies.size()) + " copies>";
+        // Appended, not "<" + ...: GCC 12 warns falsely of an overlap there.
+        if (copies.size() != 1) return std::string("<").append(std::to_string(copies.size())).append(" copies>");
         std::istringstream in(Bytes(copies[0]));
         for (std::string line; std::getline(in, line) && !line.empty();)
             if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);

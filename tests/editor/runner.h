@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless/headless.h"
+#include "platform/testbed/testbed.h"
 // What the scenarios read and name: the store, the document, the view, the
 // windows and the identifiers.
+#include "core/document.h"
+#include "core/editor.h"
+#include "core/view.h"
 #include "resources/ids.h"
 #include "store/store.h"
-#include "window/document.h"
-#include "window/editor.h"
 #include "window/startup.h"
-#include "window/view.h"
 
 struct EditorExited {
     int code;

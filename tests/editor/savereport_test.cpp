@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "harness.h"
-#include "textio.h"
+#include "kernel_hooks.h"
 
 namespace {
 

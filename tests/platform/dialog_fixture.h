@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
+#include "testbed/testbed.h"
 #include "pm_gpi.h"
 #include "pm_win.h"
 

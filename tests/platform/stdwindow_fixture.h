@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gpi/gpi.h"
-#include "host/headless/headless.h"
+#include "testbed/testbed.h"
 #include "pm_gpi.h"
 #include "pm_win.h"
 

@@ -5,13 +5,10 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 void FatalError(const char* text) { throw FatalCalled{text}; }
 
@@ -70,17 +67,6 @@ void MakeDocument(const std::vector<std::string>& lines) {
     SelectEditLine(0);
 }
 
-std::string ReadHostFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteHostFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 void StoreTest::SetUp() {
     PmSetHeapLimit(0);
     InitEditBufferPointer();
@@ -102,10 +88,3 @@ void StoreTest::TearDown() {
     std::filesystem::remove_all(root);
 }
 
-std::vector<std::string> StoreTest::FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(root))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}

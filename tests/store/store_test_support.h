@@ -2,6 +2,7 @@
 // store's invariants, documents built from text, and temporary folders.
 #pragma once
 
+#include "host_file.h"
 #include "store.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,6 @@ std::vector<std::string> DocumentLines();
 // line 0 is buffered afterwards.
 void MakeDocument(const std::vector<std::string>& lines);
 
-// Reads and writes whole host files.
-std::string ReadHostFile(const std::string& path);
-void WriteHostFile(const std::string& path, const std::string& bytes);
-
 // A fresh temporary folder mapped as drive D:, which is made current; the
 // store is emptied before and after.
 class StoreTest : public ::testing::Test {
@@ -37,7 +34,7 @@ protected:
     // The host path of a name in the folder.
     std::string Host(const std::string& name) const { return root + "/" + name; }
     // Names in the folder, hidden ones included.
-    std::vector<std::string> FolderEntries() const;
+    std::vector<std::string> FolderEntries() const { return FolderEntriesOf(root); }
 
     std::string root;
 };

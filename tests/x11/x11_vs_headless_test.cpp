@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gpi/gpi.h"
-#include "host/headless/headless.h"
+#include "testbed/testbed.h"
 #include "sample_window.h"
 #include "xvfb_support.h"
 

@@ -11,7 +11,6 @@
 
 #include <deque>
 
-#include "gpi.h"
 #include "host.h"
 #include "keys.h"
 #include "signals.h"
@@ -107,6 +106,20 @@ void SetTitle(const char* cp850) { H().title = cp850 ? cp850 : ""; }
 
 // The headless screen is the framebuffer itself, read where it is.
 void Present(const gpi::Surface& /*surface*/) {}
+
+uint32_t* LendMemory(LONG /*cx*/, LONG /*cy*/, LONG* /*stride*/) { return nullptr; }
+
+bool ReadingLentMemory() { return false; }
+
+void WaitLentMemory() {}
+
+bool DefersMoves() { return false; }
+
+bool MoveOnScreen(const RECTL& /*part*/, LONG /*dx*/, LONG /*dy*/) { return false; }
+
+bool TakesBackMemory() { return false; }
+
+bool NeedsWholeFrame(LONG /*cx*/, LONG /*cy*/) { return false; }
 
 bool WaitEvent(Event* event, int timeoutMs) {
     HeadlessState& h = H();
@@ -252,9 +265,6 @@ void HeadlessSetScript(std::vector<std::function<void()>> steps) {
 // 5. Records
 // ============================================================================
 
-LONG HeadlessWidth() { return gpi::Desktop().cx; }
-LONG HeadlessHeight() { return gpi::Desktop().cy; }
-uint32_t HeadlessPixel(LONG x, LONG y) { return gpi::Desktop().At(x, y); }
 std::string HeadlessTitle() { return H().title; }
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes() { return H().boxes; }
 const std::vector<USHORT>& HeadlessAlarms() { return H().alarms; }

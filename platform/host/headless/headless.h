@@ -1,5 +1,6 @@
-// The headless host's controls for tests: a desktop in memory, scripted input,
-// and what the program showed (pixels, title, message boxes, alarms).
+// The headless host's controls for tests: scripted input and what the
+// program showed (title, message boxes, alarms). The desktop's pixels, and
+// running the loop until idle, are the testbed's (platform/testbed).
 //
 // A test either drives the window system itself (HeadlessRunUntilIdle) or
 // runs a program's own message loop with a script: whenever the program waits
@@ -46,18 +47,12 @@ void HeadlessLoseDisplay();                              // the display goes awa
 void HeadlessAdvanceTime(ULONG ms);                      // timers due by then fire
 bool HeadlessInputPending();
 
-// ---- Running ----------------------------------------------------------------
-// Dispatches posted messages, queued input and paints until nothing is left.
-void HeadlessRunUntilIdle();
+// ---- Scripts ----------------------------------------------------------------
 // Steps run one at a time whenever the program waits for input.
 void HeadlessSetScript(std::vector<std::function<void()>> steps);
 
 // ---- What the program shows -------------------------------------------------
-LONG        HeadlessWidth();
-LONG        HeadlessHeight();
-uint32_t    HeadlessPixel(LONG x, LONG y);                // 0x00RRGGBB, origin bottom left
 std::string HeadlessTitle();                              // code page 850
-bool        HeadlessSavePng(const std::string& path);
 
 struct HeadlessMessageBox {
     std::string caption;
@@ -67,13 +62,3 @@ struct HeadlessMessageBox {
 const std::vector<HeadlessMessageBox>& HeadlessMessageBoxes();
 const std::vector<USHORT>&             HeadlessAlarms();  // WA_* in order
 void HeadlessClearRecords();
-
-// Reads text back from the screen: the row of cells of the given size whose
-// lower left corner is (x, y), `count` cells, drawn in the named font face at
-// the size that gives that cell. Each cell is matched against the font's
-// glyphs as the layer draws them; an unmatched cell reads as '?', an empty
-// one as ' '.
-std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int count, const char* face = "Courier");
-// True when the text, drawn in the system font with its baseline at y from x,
-// is on the screen there (for dialogs, menus and message boxes).
-bool HeadlessFindText(const std::string& cp850, LONG* px = nullptr, LONG* py = nullptr);

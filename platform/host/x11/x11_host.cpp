@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "codepage.h"
-#include "gpi.h"
 #include "icon.h"
 #include "signals.h"
 
@@ -258,22 +257,11 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         s = x11::State{};
         return false;
     }
-    gpi::Desktop().memory = x11::LendImage;
-    gpi::Desktop().lenderReading = [] { return S().copyPending; };
-    gpi::Desktop().hostMove = x11::MoveOnScreen;
-    gpi::Desktop().deferMoves = true;
     return true;
 }
 
 void Close() {
     x11::State& s = S();
-    gpi::Surface& desktop = gpi::Desktop();
-    if (desktop.lent) desktop = gpi::Surface{};
-    desktop.memory = nullptr;
-    desktop.lenderReading = nullptr;
-    desktop.Settle();
-    desktop.hostMove = nullptr;
-    desktop.deferMoves = false;
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.
     if (s.display && !s.lost && !hostsignals::Ending()) {
@@ -298,6 +286,20 @@ void Size(LONG* cx, LONG* cy) {
     *cx = S().cx;
     *cy = S().cy;
 }
+
+uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride) { return x11::LendImage(cx, cy, stride); }
+
+bool ReadingLentMemory() { return S().copyPending; }
+
+void WaitLentMemory() { x11::WaitForCopy(); }
+
+bool DefersMoves() { return true; }
+
+bool TakesBackMemory() { return x11::TakesBackMemoryNow(); }
+
+bool NeedsWholeFrame(LONG cx, LONG cy) { return x11::NeedsWhole(cx, cy); }
+
+bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy) { return x11::MoveOnScreen(part, dx, dy); }
 
 void SetTitle(const char* cp850) {
     x11::State& s = S();

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <deque>
 
-#include "gpi.h"
 #include "pm_win.h"
 #include "signals.h"
 
@@ -26,7 +25,7 @@ host::Event Mouse(host::EventType type, int wx, int wy, unsigned state) {
     ev.x = wx / s.scale;
     // The desktop's origin is at the bottom; its height is the one it took,
     // which a size it could not have memory for leaves as it was.
-    const LONG cy = gpi::Desktop().cy > 0 ? gpi::Desktop().cy : s.cy;
+    const LONG cy = s.desktopCy > 0 ? s.desktopCy : s.cy;
     ev.y = cy - 1 - wy / s.scale;
     ev.keyState = Mods(state);
     return ev;
@@ -311,9 +310,6 @@ bool WaitEvent(Event* event, int timeoutMs) {
     const ULONG start = Ticks();
     // Drawing follows as soon as this returns.
     x11::WaitForCopy();
-    // Idle: what a scroll left to move in memory is moved now, after its
-    // frame went out rather than before the next one.
-    if (timeoutMs != 0) gpi::Desktop().Settle();
     for (;;) {
         x11::TakeSignal();
         if (!s.lost) {

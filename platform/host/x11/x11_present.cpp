@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gpi.h"
+#include "surface.h"
 
 namespace x11 {
 
@@ -169,6 +169,8 @@ void ImageDestroy() {
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
     State& s = S();
     if (!s.display || s.lost) return nullptr;
+    s.desktopCx = cx;
+    s.desktopCy = cy;
     int wcx = static_cast<int>(cx) * s.scale, wcy = static_cast<int>(cy) * s.scale;
     if (s.image.cx != wcx || s.image.cy != wcy) {
         if (!ImageCreate(wcx, wcy)) return nullptr;
@@ -180,16 +182,27 @@ uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
     return reinterpret_cast<uint32_t*>(s.image.image->data);
 }
 
+bool TakesBackMemoryNow() {
+    const State& s = S();
+    return s.shmBroken && s.image.shared;
+}
+
+bool NeedsWhole(LONG cx, LONG cy) {
+    const State& s = S();
+    if (!s.display || s.lost) return false;
+    const int k = s.scale;
+    return (s.shmBroken && s.image.shared) || !s.image.image || s.image.cx != cx * k || s.image.cy != cy * k;
+}
+
 bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
     State& s = S();
-    const gpi::Surface& desktop = gpi::Desktop();
     const int k = s.scale;
     // Before the first frame, or with an image of another size, the next
     // present sends everything anyway.
-    if (!s.display || s.lost || !s.presented || !s.image.image || s.image.cx != desktop.cx * k ||
-        s.image.cy != desktop.cy * k)
+    if (!s.display || s.lost || !s.presented || !s.image.image || s.image.cx != s.desktopCx * k ||
+        s.image.cy != s.desktopCy * k)
         return false;
-    const int wx = static_cast<int>(part.xLeft) * k, wy = static_cast<int>(desktop.cy - part.yTop) * k;
+    const int wx = static_cast<int>(part.xLeft) * k, wy = static_cast<int>(s.desktopCy - part.yTop) * k;
     const unsigned w = static_cast<unsigned>((part.xRight - part.xLeft) * k);
     const unsigned h = static_cast<unsigned>((part.yTop - part.yBottom) * k);
     // Window rows run down: a move up comes from below. Where the source is
@@ -210,19 +223,20 @@ namespace host {
 void Present(const gpi::Surface& surface) {
     x11::State& s = x11::S();
     if (!s.display || s.lost || surface.cx <= 0 || surface.cy <= 0) return;
+    s.desktopCx = surface.cx;
+    s.desktopCy = surface.cy;
     const int k = s.scale;
-    if (s.shmBroken && s.image.shared) {
-        // The server refused to copy from the segment: the desktop keeps its
-        // pixels, and a plain image of its size shows them from now on.
+    if (s.shmBroken && s.image.shared && !(surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data))) {
+        // The server refused to copy from the segment: the desktop has kept
+        // its pixels (TakesBackMemory), and a plain image of its size shows
+        // them from now on.
         s.shmBroken = false;
-        gpi::Desktop().Keep();
         x11::ImageDestroy();
     }
+    // An image of another size shows nothing yet: the whole desktop was
+    // damaged for it (NeedsWholeFrame).
     if (!s.image.image || s.image.cx != surface.cx * k || s.image.cy != surface.cy * k) {
-        // The desktop keeps its own pixels; an image of its size shows them.
         if (!x11::ImageCreate(static_cast<int>(surface.cx) * k, static_cast<int>(surface.cy) * k) || s.lost) return;
-        gpi::Surface& desktop = gpi::Desktop();
-        desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
     }
     const bool lent = surface.lent && surface.lent == reinterpret_cast<uint32_t*>(s.image.image->data);
     x11::WaitForCopy();
@@ -230,12 +244,9 @@ void Present(const gpi::Surface& surface) {
     const RECTL whole{0, 0, surface.cx, surface.cy};
     std::vector<RECTL> rects;
     for (const RECTL& d : surface.damage) {
-        RECTL r = gpi::RectIntersect(d, whole);
-        if (gpi::RectEmpty(r)) continue;
-        // The server reads lent memory as it is: a deferred move is made
-        // where it is sent. The rest of it waits; the copy in the server
-        // shows it there.
-        for (LONG y = r.yBottom; y < r.yTop; ++y) gpi::Desktop().Row(y, r.xLeft, r.xRight);
+        const RECTL r{std::max(d.xLeft, whole.xLeft), std::max(d.yBottom, whole.yBottom), std::min(d.xRight, whole.xRight),
+                      std::min(d.yTop, whole.yTop)};
+        if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
         rects.push_back(r);
     }
     for (size_t i = 0; i < rects.size(); ++i) {

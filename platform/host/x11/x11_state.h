@@ -42,6 +42,9 @@ struct State {
     int      scale = 1;          // window pixels per desktop pixel
     LONG     cx = 0, cy = 0;     // desktop pixels
     int      windowCx = 0, windowCy = 0;
+    // The height the desktop took (memory lent for it, or a frame of it
+    // shown): a size it could not have leaves it as it was.
+    LONG     desktopCx = 0, desktopCy = 0;
     // The connection went away: one Terminate, then nothing touches Xlib.
     bool     lost = false;
     bool     lostReported = false;
@@ -124,6 +127,10 @@ void WaitForCopy();
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
 // The desktop's hostMove: the window's pixels moved by a copy in the server.
 bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
+// Before a present: the segment was refused, so the lent memory is wanted
+// back; or nothing of a desktop of this size is shown yet.
+bool TakesBackMemoryNow();
+bool NeedsWhole(LONG cx, LONG cy);
 
 // x11_keys.cpp
 // KC_SHIFT, KC_CTRL and KC_ALT of an event's modifier state.

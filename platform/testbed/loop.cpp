@@ -1,7 +1,7 @@
 // Running the window system's own loop until nothing is left to do: what a
 // test does between queuing input and reading the screen. It sits above the
 // core, which the host itself never calls.
-#include "headless.h"
+#include "testbed.h"
 #include "pm_win.h"
 
 void HeadlessRunUntilIdle() {

@@ -2,8 +2,10 @@
 // to a temporary file beside the target, are synced, and are renamed over it;
 // where that cannot be done, or the new file could not be what the old one
 // was (owner, group, mode, extended attributes), they are written in place
-// with the old bytes kept to put back.
-#include "textio.h"
+// with the old bytes kept to put back. The program's own state files and the
+// user's files are written by the same code.
+#include "kernel_hooks.h"
+#include "kernel_internal.h"
 
 #include <fcntl.h>
 #include <libgen.h>
@@ -14,7 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>    // renameat2
-#include <cstdlib>   // mkstemp
+#include <cstdlib>   // mkostemp
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +26,15 @@ namespace {
 constexpr int kMaxLinkDepth = 40;
 constexpr size_t kPathSize = 4096;
 
-// WriteBeside's answer when the file is to be written in place instead.
-constexpr SHORT kInPlace = -1;
+// What a write did; Done to Damaged as DosReplaceFile tells them.
+enum class Written {
+    Done,       // the file holds the new contents
+    Unsynced,   // it does, but its folder could not be synced
+    Failed,     // nothing was changed
+    Taken,      // the name was to be new and is taken
+    Damaged,    // written over in place, failed, and the old bytes could not be put back
+    InPlace,    // WriteBeside only: to be written in place instead
+};
 
 long long failAfter = -1;   // FailWritesAfter
 
@@ -189,23 +198,23 @@ int OpenSameFile(const char* target, const struct stat& read) {
 // failure, written back over as much as was changed, within room that was
 // the file's all along. Each pass writes from the start up, on a descriptor
 // of its own.
-SHORT WriteInPlace(const char* target, const char* data, size_t size, struct stat* written) {
+Written WriteInPlace(const char* target, const char* data, size_t size, struct stat* written) {
     struct stat st;
     std::vector<char> old;
-    if (!ReadOldBytes(target, &st, &old)) return WRITE_FAILED;
+    if (!ReadOldBytes(target, &st, &old)) return Written::Failed;
     int fd = OpenSameFile(target, st);
-    if (fd < 0) return WRITE_FAILED;
+    if (fd < 0) return Written::Failed;
     if (!ReserveRoom(fd, size)) {
         const int error = errno;
         close(fd);
         errno = error;
-        return WRITE_FAILED;
+        return Written::Failed;
     }
     size_t done = 0;
     if (WriteAll(fd, data, size, &done) && SetLength(fd, size) && fsync(fd) == 0 && fstat(fd, written) == 0) {
         // Synced, the new contents are the file's, whatever close says.
         close(fd);
-        return WRITE_DONE;
+        return Written::Done;
     }
     const int error = errno;
     if (fstat(fd, written) != 0) *written = {};
@@ -222,7 +231,7 @@ SHORT WriteInPlace(const char* target, const char* data, size_t size, struct sta
         close(fd);
     }
     errno = error;
-    return kept ? WRITE_FAILED : WRITE_DAMAGED;
+    return kept ? Written::Failed : Written::Damaged;
 }
 
 // The extended attribute names of a file, or of fd when path is null; none
@@ -296,17 +305,19 @@ bool TakeOwnership(int fd, const struct stat& old) {
 // Makes the new file what the old one was, in an order that keeps each
 // step: the owner first, since a change of owner clears the set-user-ID
 // and set-group-ID bits, and writing does as well; then the contents, the
-// attributes, and the mode last. False (errno set) when something failed;
-// *same false when the file could not be made the same as the old one.
-bool FillNewFile(int fd, const char* target, const struct stat* old, const char* data, size_t size, bool* same) {
+// attributes, and the mode last (newMode when there is no old file). False
+// (errno set) when something failed; *same false when the file could not be
+// made the same as the old one.
+bool FillNewFile(int fd, const char* target, const struct stat* old, mode_t newMode, const char* data, size_t size,
+                 bool* same) {
     *same = !old || TakeOwnership(fd, *old);
     if (!*same) return false;
     size_t done = 0;
     if (!WriteAll(fd, data, size, &done)) return false;
     *same = !old || CopyAttributes(target, fd);
     if (!*same) return false;
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    const mode_t mode = old ? (old->st_mode & 07777) : (0666 & ~CurrentUmask());
+    // The new file takes the old one's permissions, or those given for a new file.
+    const mode_t mode = old ? (old->st_mode & 07777) : newMode;
     if (!Step(SaveStep::Mode) || fchmod(fd, mode) != 0) {
         // A volume that cannot hold modes (FAT, exFAT) refuses: a new file
         // has the volume's, an old one keeps its own when written in place.
@@ -346,21 +357,21 @@ bool MoveIntoPlace(const char* temporary, const char* target, bool mustBeNew) {
     return false;
 }
 
-// Beside the target; kInPlace when no temporary file could be made there or
+// Beside the target; InPlace when no temporary file could be made there or
 // it could not be made the same as the old file (the target is untouched).
-SHORT WriteBeside(const char* target, const struct stat* old, const char* data, size_t size, bool mustBeNew,
-                  struct stat* written) {
+Written WriteBeside(const char* target, const struct stat* old, mode_t newMode, const char* data, size_t size,
+                    bool mustBeNew, struct stat* written) {
     char temporary[kPathSize];
     static constexpr char kTemplate[] = "/.velmar-save-XXXXXX";
-    if (!DirectoryOf(target, temporary, sizeof temporary)) return WRITE_FAILED;
+    if (!DirectoryOf(target, temporary, sizeof temporary)) return Written::Failed;
     const size_t dirLength = strlen(temporary);
-    if (dirLength + sizeof kTemplate > sizeof temporary) return WRITE_FAILED;
+    if (dirLength + sizeof kTemplate > sizeof temporary) return Written::Failed;
     memcpy(temporary + dirLength, kTemplate, sizeof kTemplate);
-    int fd = mkstemp(temporary);
-    if (fd < 0) return kInPlace;
+    int fd = mkostemp(temporary, O_CLOEXEC);
+    if (fd < 0) return Written::InPlace;
     bool same = true;
     struct stat st;
-    bool ok = FillNewFile(fd, target, old, data, size, &same) && fstat(fd, &st) == 0;
+    bool ok = FillNewFile(fd, target, old, newMode, data, size, &same) && fstat(fd, &st) == 0;
     ok = (close(fd) == 0) && ok;
     // The rename is atomic: the name holds the old file or the new one, each whole.
     ok = ok && MoveIntoPlace(temporary, target, mustBeNew);
@@ -368,12 +379,12 @@ SHORT WriteBeside(const char* target, const struct stat* old, const char* data, 
         const int error = errno;
         unlink(temporary);
         errno = error;
-        if (!same) return kInPlace;
-        return mustBeNew && error == EEXIST ? WRITE_TAKEN : WRITE_FAILED;
+        if (!same) return Written::InPlace;
+        return mustBeNew && error == EEXIST ? Written::Taken : Written::Failed;
     }
     // The new file is in place: the save is done, durable or not.
     *written = st;
-    return SyncFolderOf(target) ? WRITE_DONE : WRITE_UNSYNCED;
+    return SyncFolderOf(target) ? Written::Done : Written::Unsynced;
 }
 
 // A process with no file handle left still saves: the kernel's spare is
@@ -384,6 +395,55 @@ struct SpareHandleForSave {
         if (used) DosKeepSpareHandle();
     }
 };
+
+
+// The usual mode of a new file: what the umask leaves of 0666.
+mode_t UsualMode() { return 0666 & ~CurrentUmask(); }
+
+Written Replace(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
+    SpareHandleForSave spare;
+    char target[kPathSize];
+    if (!FollowLinks(hostPath, target, sizeof target)) return Written::Failed;
+    struct stat st;
+    const bool existed = stat(target, &st) == 0;
+    if (existed && mustBeNew) return Written::Taken;
+    if (existed && !S_ISREG(st.st_mode)) return Written::Failed;
+    if (!existed && errno != ENOENT) return Written::Failed;
+    // Renaming would split the file from its other names.
+    if (existed && st.st_nlink > 1) return WriteInPlace(target, data, size, written);
+    const Written beside = WriteBeside(target, existed ? &st : nullptr, UsualMode(), data, size, mustBeNew, written);
+    if (beside != Written::InPlace) return beside;
+    return existed ? WriteInPlace(target, data, size, written) : Written::Failed;
+}
+
+Written WriteNew(const char* hostPath, const char* data, size_t size, struct stat* written) {
+    SpareHandleForSave spare;
+    struct stat st;
+    if (lstat(hostPath, &st) == 0) return Written::Taken;
+    if (errno != ENOENT) return Written::Failed;
+    const Written result = WriteBeside(hostPath, nullptr, UsualMode(), data, size, true, written);
+    return result == Written::InPlace ? Written::Failed : result;
+}
+
+USHORT ResultOf(Written written) {
+    switch (written) {
+    case Written::Done: return NO_ERROR;
+    case Written::Unsynced: return ERROR_FOLDER_NOT_SYNCED;
+    case Written::Taken: return ERROR_FILE_EXISTS;
+    case Written::Damaged: return ERROR_OLD_BYTES_LOST;
+    default: return ERROR_WRITE_FAULT;
+    }
+}
+
+// What the caller is told of the file written; all zero when nothing is known.
+void Tell(const struct stat& st, PFILEIDENTITY pfid) {
+    if (!pfid) return;
+    if (st.st_ino == 0) {
+        *pfid = FILEIDENTITY{};
+        return;
+    }
+    kernel::IdentityOf(st, pfid);
+}
 
 }  // namespace
 
@@ -400,27 +460,37 @@ void ClearSaveHooks() {
     for (Hook& hook : hooks) hook = Hook{};
 }
 
-SHORT ReplaceFile(const char* hostPath, const char* data, size_t size, bool mustBeNew, struct stat* written) {
-    SpareHandleForSave spare;
-    char target[kPathSize];
-    if (!FollowLinks(hostPath, target, sizeof target)) return WRITE_FAILED;
-    struct stat st;
-    const bool existed = stat(target, &st) == 0;
-    if (existed && mustBeNew) return WRITE_TAKEN;
-    if (existed && !S_ISREG(st.st_mode)) return WRITE_FAILED;
-    if (!existed && errno != ENOENT) return WRITE_FAILED;
-    // Renaming would split the file from its other names.
-    if (existed && st.st_nlink > 1) return WriteInPlace(target, data, size, written);
-    const SHORT beside = WriteBeside(target, existed ? &st : nullptr, data, size, mustBeNew, written);
-    if (beside != kInPlace) return beside;
-    return existed ? WriteInPlace(target, data, size, written) : WRITE_FAILED;
+USHORT DosReplaceFile(PCSZ pszHostPath, const void* pData, ULONG cbData, USHORT fsFlags, PFILEIDENTITY pfidWritten) {
+    if (!pszHostPath || (!pData && cbData)) return ERROR_INVALID_PARAMETER;
+    struct stat written {};
+    const Written result = Replace(pszHostPath, static_cast<const char*>(pData), cbData,
+                                   (fsFlags & REPLACE_NEWONLY) != 0, &written);
+    const int error = errno;
+    Tell(written, pfidWritten);
+    errno = error;
+    return ResultOf(result);
 }
 
-SHORT WriteNewFile(const char* hostPath, const char* data, size_t size, struct stat* written) {
-    SpareHandleForSave spare;
-    struct stat st;
-    if (lstat(hostPath, &st) == 0) return WRITE_TAKEN;
-    if (errno != ENOENT) return WRITE_FAILED;
-    const SHORT result = WriteBeside(hostPath, nullptr, data, size, true, written);
-    return result == kInPlace ? WRITE_FAILED : result;
+USHORT DosWriteNewFile(PCSZ pszHostPath, const void* pData, ULONG cbData, PFILEIDENTITY pfidWritten) {
+    if (!pszHostPath || (!pData && cbData)) return ERROR_INVALID_PARAMETER;
+    struct stat written {};
+    const Written result = WriteNew(pszHostPath, static_cast<const char*>(pData), cbData, &written);
+    const int error = errno;
+    Tell(written, pfidWritten);
+    errno = error;
+    return ResultOf(result);
 }
+
+namespace kernel {
+
+USHORT WritePrivateFile(const char* hostPath, const char* data, size_t size) {
+    struct stat written {};
+    // Always new, for its owner alone: nothing of an old file is kept.
+    switch (WriteBeside(hostPath, nullptr, 0600, data, size, false, &written)) {
+    case Written::Done:
+    case Written::Unsynced: return NO_ERROR;
+    default: return ErrorOf(errno);
+    }
+}
+
+}  // namespace kernel

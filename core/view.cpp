@@ -1,19 +1,18 @@
-// Font metrics, the view geometry, the caret, and the rules that move the
-// cursor and the view. The view is a grid of cxChar by cyChar cells; row 0
-// is at the top of the window.
+// The view geometry, the caret, and the rules that move the cursor and the
+// view. The view is a grid of cxChar by cyChar cells; row 0 is at the top
+// of the window.
 #include <algorithm>
-#include <iterator>
 
+#include "core/editor.h"
+#include "core/view.h"
 #include "store/store.h"
-#include "window/editor.h"
-#include "window/startup.h"
-#include "window/view.h"
 
 SHORT topLine, curLine, curCol, leftCol, maxTopLine, maxLeftCol;
 SHORT cxClient, cyClient, cxChar, cyChar, cyDesc;
 
-SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : 0; }
-SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : 0; }
+// A 16-bit size divided by a cell of at least one pixel fits 16 bits.
+SHORT VisibleLines() { return cyChar > 0 ? SHORT(cyClient / cyChar) : SHORT(0); }
+SHORT VisibleColumns() { return cxChar > 0 ? SHORT(cxClient / cxChar) : SHORT(0); }
 
 static SHORT CaretX() { return SHORT((curCol - leftCol) * cxChar); }
 static SHORT CaretY() { return SHORT(cyClient - (curLine - topLine + 1) * cyChar); }
@@ -33,39 +32,6 @@ static BOOL HasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP, FALSE) == h
 static void CreateCaret(HWND hwnd) {
     WinCreateCursor(hwnd, CaretX(), CaretY(), 0, cyChar, CURSOR_FLASH, nullptr);
     WinShowCursor(hwnd, TRUE);
-}
-
-MRESULT OnCreate(HWND hwnd) {
-    GpiLoadFonts(hab, szFontFile);
-
-    HPS hps = WinGetPS(hwnd);
-    FONTMETRICS fm{};
-    LONG cFonts = 1;
-    GpiQueryFonts(hps, QF_PRIVATE, szFontFace, &cFonts, sizeof fm, &fm);
-    cxChar = SHORT(fm.lAveCharWidth);
-    cyChar = SHORT(fm.lMaxBaselineExt);
-    cyDesc = SHORT(fm.lMaxDescender);
-
-    fattrs = FATTRS{};
-    fattrs.usRecordLength = sizeof(FATTRS);
-    fattrs.fsSelection = fm.fsSelection;
-    fattrs.lMatch = fm.lMatch;
-    std::copy(std::begin(fm.szFacename), std::end(fm.szFacename), fattrs.szFacename);
-    fattrs.idRegistry = fm.idRegistry;
-    fattrs.usCodePage = fm.usCodePage;
-    fattrs.lMaxBaselineExt = fm.lMaxBaselineExt;
-    fattrs.lAveCharWidth = fm.lAveCharWidth;
-    fattrs.fsType = FATTR_TYPE_FIXED;
-    fattrs.fsFontUse = 0;
-    WinReleasePS(hps);
-
-    // Every position on the screen is a multiple of the cell size.
-    if (cxChar <= 0 || cyChar <= 0) FatalError("no Courier font");
-
-    HWND hwndParent = WinQueryWindow(hwnd, QW_PARENT, FALSE);
-    hwndHScroll = WinWindowFromID(hwndParent, FID_HORZSCROLL);
-    hwndVScroll = WinWindowFromID(hwndParent, FID_VERTSCROLL);
-    return 0;
 }
 
 MRESULT OnSize(HWND hwnd, MPARAM mp2) {

@@ -5,11 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/document.h"
+#include "core/msgbox.h"
 #include "store/recovery.h"
 #include "store/store.h"
-#include "window/commands.h"
-#include "window/document.h"
-#include "window/msgbox.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 
 #include "gpi.h"
-#include "headless.h"
 #include "screenshot.h"
+#include "testbed.h"
 
 namespace {
 
@@ -38,6 +38,10 @@ constexpr int kCellTolerance = 2;
 constexpr int kTextTolerance = 8;
 
 }  // namespace
+
+LONG HeadlessWidth() { return gpi::Desktop().cx; }
+LONG HeadlessHeight() { return gpi::Desktop().cy; }
+uint32_t HeadlessPixel(LONG x, LONG y) { return gpi::Desktop().At(x, y); }
 
 bool HeadlessSavePng(const std::string& path) { return WritePng(path, gpi::Desktop()); }
 

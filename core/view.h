@@ -16,7 +16,6 @@ constexpr SHORT LASTCOLUMN = 252;
 SHORT   VisibleLines();     // whole rows in the window
 SHORT   VisibleColumns();   // whole columns in the window
 
-MRESULT OnCreate(HWND hwnd);
 MRESULT OnSize(HWND hwnd, MPARAM mp2);
 MRESULT OnSetFocus(HWND hwnd, MPARAM mp2);
 void    PlaceCaret();
