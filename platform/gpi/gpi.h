@@ -47,12 +47,16 @@ struct Surface {
     // A new size with nothing kept: for a desktop about to be drawn whole,
     // so no pixels are copied out of lent memory and back, and lent memory
     // is not filled (own storage is, with `fill`). False as for Resize.
-    bool Renew(LONG cx, LONG cy, uint32_t fill);
+    // With keptTopLeft: when the host reshapes the memory it lent in place,
+    // the pixels that overlap are kept anchored at the top left, as the host
+    // window keeps its own, the new strips are left undrawn, only damage not
+    // yet presented stays (moved with its pixels), and *keptTopLeft is set.
+    bool Renew(LONG cx, LONG cy, uint32_t fill, bool* keptTopLeft = nullptr);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();
-    // Adds to `damage`; rectangles that meet are joined, and past a few
-    // of them everything becomes one bounding box.
+    // Adds to `damage`; rectangles that meet are joined where that sends
+    // little more, and past a few of them the closest two become one.
     void Damage(const RECTL& r);
     uint32_t* Pixels() { return lent ? lent : storage.data(); }
     const uint32_t* Pixels() const { return lent ? lent : storage.data(); }
