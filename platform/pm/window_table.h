@@ -82,6 +82,14 @@ struct State {
     // The host window is changing size and the desktop kept its pixels at
     // the top left: what each window must paint is worked out afterwards.
     bool   keepingPixels = false;
+    // What windows invalidated meanwhile, in their own coordinates: clipped
+    // once every window has its new place, not by siblings half moved.
+    struct Deferred {
+        HWND hwnd;
+        gpi::Region area;
+        bool includeChildren;
+    };
+    std::vector<Deferred> deferredInvalid;
     bool   displayLost = false;                   // the host can show nothing any more
 };
 

@@ -208,6 +208,10 @@ void KeptResize::Uncovered(Window* w) const {
 }
 
 void KeptResize::End() {
+    std::vector<State::Deferred> asked;
+    asked.swap(S().deferredInvalid);
+    for (const State::Deferred& a : asked)
+        if (Window* w = Lookup(a.hwnd)) InvalidateRegion(w, a.area, a.includeChildren);
     Uncovered(S().desktop.get());
     before_.clear();
     CaretShow();
