@@ -32,6 +32,9 @@ struct Surface {
     uint32_t* lent = nullptr;        // the host's memory, or null for `storage`
     std::vector<uint32_t> storage;
     MemorySource memory = nullptr;   // asked by Resize for the new size
+    // True when what `memory` last returned is the memory lent before, with
+    // its pixels, only shaped anew: a freed block handed out again is not.
+    bool (*memoryKept)() = nullptr;
     // True while the host still reads the lent memory (the server copying
     // it to the screen): nothing may draw into it then. Debug builds check.
     bool (*lenderReading)() = nullptr;

@@ -66,7 +66,7 @@ bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill, bool* keptTopLeft) {
     const LONG wasCx = cx, wasCy = cy, wasStride = stride;
     LONG lentStride = 0;
     uint32_t* mem = memory && pixels ? memory(newCx, newCy, &lentStride) : nullptr;
-    if (mem && lentStride >= newCx && keptTopLeft && mem == was) {
+    if (mem && lentStride >= newCx && keptTopLeft && mem == was && memoryKept && memoryKept()) {
         // The same memory in a new shape: the rows move to their new stride,
         // top first as they are stored, and what overlaps stays where the
         // host window keeps it. Rows are taken against the direction of the

@@ -198,6 +198,8 @@ void CaretShow();
 void CaretWindowDestroyed(HWND hwnd);
 void CaretFocusChanged();
 void CaretDesktopReset();
+// The desktop's pixels moved up by dy, the caret's with them.
+void CaretDesktopMoved(LONG dy);
 void ResetCaret();
 
 // timers.cpp

@@ -155,7 +155,6 @@ bool KeptResize::Begin(LONG cx, LONG cy, uint32_t fill) {
         if (h != s.mainFrame && t && (t->style & WS_VISIBLE)) return false;
     }
     if (!NothingToPaint(d)) return false;
-    CaretHide();
     before_.clear();
     std::vector<const Window*> todo{frame};
     while (!todo.empty()) {
@@ -171,13 +170,13 @@ bool KeptResize::Begin(LONG cx, LONG cy, uint32_t fill) {
     bool kept = false;
     desktop.Renew(cx, cy, fill, &kept);
     if (!kept) {
-        // New memory: nothing of the old pixels is there, the caret's neither.
-        CaretDesktopReset();
-        CaretShow();
         before_.clear();
         return false;
     }
     dy_ = desktop.cy - oldCy;
+    // The caret's pixels moved with the rest: taken off where they are now.
+    CaretDesktopMoved(dy_);
+    CaretHide();
     return true;
 }
 

@@ -18,8 +18,6 @@ using namespace xtest;
 using namespace std::chrono_literals;
 
 constexpr long kScreenCx = 1920;
-// The caret blinks near the text's top left: pixels there may differ.
-constexpr long kCaretCx = 40, kCaretCy = 60;
 
 // How many pixels differ, and where the first of them is.
 struct Difference {
@@ -27,14 +25,13 @@ struct Difference {
     long x = -1, y = -1;
 };
 
-bool SameBesideCaret(const Screen::Pixels& a, const Screen::Pixels& b, Difference* d = nullptr) {
+bool Same(const Screen::Pixels& a, const Screen::Pixels& b, Difference* d = nullptr) {
     Difference n;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        const long x = static_cast<long>(i) % kScreenCx, y = static_cast<long>(i) / kScreenCx;
-        if (a[i] == b[i] || (x < kCaretCx && y < kCaretCy)) continue;
+        if (a[i] == b[i]) continue;
         if (n.count++ == 0) {
-            n.x = x;
-            n.y = y;
+            n.x = static_cast<long>(i) % kScreenCx;
+            n.y = static_cast<long>(i) / kScreenCx;
         }
     }
     if (d) *d = n;
@@ -54,7 +51,7 @@ protected:
         WaitFor([&] {
             std::this_thread::sleep_for(100ms);
             Screen::Pixels now = Snapshot();
-            quiet = SameBesideCaret(now, last) ? quiet + 1 : 0;
+            quiet = Same(now, last) ? quiet + 1 : 0;
             last = std::move(now);
             return quiet >= 3;
         }, 20s);
@@ -71,6 +68,7 @@ protected:
         EXPECT_FALSE(window.empty());
         std::vector<Screen::Pixels> shots;
         if (window.empty()) return shots;
+        const std::string root = Shell("xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
         // Wider than the first window on one line, longer than it in all.
         Xdo("key --delay 20 a b");
         const std::pair<int, int> sizes[] = {{1920, 1080}, {816, 563},  {1920, 1080}, {1920, 1080}, {1001, 667},
@@ -79,7 +77,11 @@ protected:
             // A wheel notch first, so that what an earlier frame of this
             // size left in memory is not what the new one shows.
             EXPECT_TRUE(ScreenChangesAfter([&] { Xdo("mousemove --window " + window + " 100 100 click 5"); }));
+            Xdo("windowfocus --sync " + window);
             Xdo("windowsize --sync " + window + " " + std::to_string(cx) + " " + std::to_string(cy));
+            // The focus elsewhere takes the caret off, so its blinking does
+            // not count and what it inverted must come back exactly.
+            Xdo("windowfocus --sync " + root);
             shots.push_back(Settled());
         }
         kill(editor, SIGKILL);
@@ -102,15 +104,8 @@ TEST_F(ResizeE2E, EverySizeShowsWhatDrawingEverythingShows) {
     const std::vector<Screen::Pixels> whole = Steps(false);
     ASSERT_EQ(kept.size(), whole.size());
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (const char* dump = getenv("RESIZE_DUMP")) {
-            for (int k = 0; k < 2; ++k) {
-                std::ofstream o(std::string(dump) + std::to_string(i) + (k ? "w" : "k") + ".ppm", std::ios::binary);
-                o << "P6 1920 1080 255\n";
-                for (uint32_t p : (k ? whole : kept)[i]) o << char(p >> 16) << char(p >> 8) << char(p);
-            }
-        }
         Difference d;
-        EXPECT_TRUE(SameBesideCaret(kept[i], whole[i], &d))
+        EXPECT_TRUE(Same(kept[i], whole[i], &d))
             << "step " << i << ": " << d.count << " pixels differ, the first at " << d.x << "," << d.y;
     }
 }

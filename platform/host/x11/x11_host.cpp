@@ -259,6 +259,7 @@ bool Open(LONG cx, LONG cy, std::string* error) {
         return false;
     }
     gpi::Desktop().memory = x11::LendImage;
+    gpi::Desktop().memoryKept = x11::LentImageKept;
     gpi::Desktop().lenderReading = [] { return S().copyPending; };
     return true;
 }
@@ -268,6 +269,7 @@ void Close() {
     gpi::Surface& desktop = gpi::Desktop();
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
+    desktop.memoryKept = nullptr;
     desktop.lenderReading = nullptr;
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.

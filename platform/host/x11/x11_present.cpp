@@ -142,10 +142,12 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
 bool ImageCreate(int cx, int cy) {
     State& s = S();
     bool ok = cx > 0 && cy > 0 && ReshapeShared(s, cx, cy);
+    const bool reshaped = ok;
     if (!ok) ImageDestroy();
     if (cx <= 0 || cy <= 0) return false;
     ok = ok || (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
     if (!ok) return false;
+    s.image.kept = reshaped;
     s.image.cx = cx;
     s.image.cy = cy;
     s.image.direct = DirectFormat(s.image.image);
@@ -174,11 +176,14 @@ uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
         if (!ImageCreate(wcx, wcy)) return nullptr;
     } else {
         WaitForCopy();
+        s.image.kept = true;
     }
     if (s.lost || s.scale != 1 || !s.image.direct) return nullptr;
     *stride = s.image.image->bytes_per_line / 4;
     return reinterpret_cast<uint32_t*>(s.image.image->data);
 }
+
+bool LentImageKept() { return S().image.kept; }
 
 }  // namespace x11
 

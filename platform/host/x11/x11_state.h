@@ -30,6 +30,7 @@ struct Image {
     bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
     size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
+    bool kept = false;        // the last lending gave the same pixels, perhaps reshaped
     int  cx = 0, cy = 0;      // window pixels
 };
 
@@ -113,6 +114,8 @@ void ImageDestroy();
 void WaitForCopy();
 // The image's rows lent to the desktop, for its Resize.
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
+// Whether that image kept the pixels lent before it.
+bool LentImageKept();
 
 // x11_keys.cpp
 // KC_SHIFT, KC_CTRL and KC_ALT of an event's modifier state.
