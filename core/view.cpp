@@ -35,7 +35,6 @@ static void CreateCaret(HWND hwnd) {
 }
 
 MRESULT OnSize(HWND hwnd, MPARAM mp2) {
-    SHORT cyOld = cyClient;
     SHORT topOld = topLine, leftOld = leftCol;
     cxClient = SHORT(SHORT1FROMMP(mp2));
     cyClient = SHORT(SHORT2FROMMP(mp2));
@@ -62,9 +61,10 @@ MRESULT OnSize(HWND hwnd, MPARAM mp2) {
     leftCol = std::min(leftCol, maxLeftCol);
     SetScrollBar(hwndHScroll, leftCol, maxLeftCol);
 
-    // Rows are counted from the top edge, so a new height moves them all,
-    // as does any change of the view.
-    if (topLine != topOld || leftCol != leftOld || cyClient != cyOld)
+    // Rows are counted from the top edge, where the pixels stay when the
+    // host window changes size (any other new size repaints the window
+    // whole); a change of the view moves them all.
+    if (topLine != topOld || leftCol != leftOld)
         WinInvalidateRect(hwnd, nullptr, FALSE);
 
     if (HasFocus(hwnd)) {

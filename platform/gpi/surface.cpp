@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gpi {
 
 // ---- Surface ----------------------------------------------------------------
@@ -57,14 +61,44 @@ bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
     return cx == newCx && cy == newCy;
 }
 
-bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
-    Forget();
+bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill, bool* keptTopLeft) {
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
     if (newCx > kMaxSide || newCy > kMaxSide || pixels > kMaxPixels) return false;
+    if (keptTopLeft) *keptTopLeft = false;
+    const uint32_t* was = lent;
+    const LONG wasCx = cx, wasCy = cy, wasStride = stride;
     LONG lentStride = 0;
     uint32_t* mem = memory && pixels ? memory(newCx, newCy, &lentStride) : nullptr;
+    const bool kept = mem && lentStride >= newCx && keptTopLeft && mem == was && memoryKept && memoryKept();
+    // A move put off is made in the pixels kept (the host no longer reads
+    // them once it has reshaped its memory); pixels drawn anew need none.
+    if (kept)
+        Settle();
+    else
+        Forget();
+    if (kept) {
+        // The same memory in a new shape: the rows move to their new stride,
+        // top first as they are stored, and what overlaps stays where the
+        // host window keeps it. Rows are taken against the direction of the
+        // move; the new strips are left for the caller to draw.
+        const LONG keepCx = std::min(wasCx, newCx), keepRows = std::min(wasCy, newCy);
+        const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(std::max<LONG>(keepCx, 0));
+        if (lentStride != wasStride && bytes)
+            for (LONG n = 0; n < keepRows; ++n) {
+                const LONG r = lentStride > wasStride ? keepRows - 1 - n : n;
+                std::memmove(mem + static_cast<ptrdiff_t>(r) * lentStride, was + static_cast<ptrdiff_t>(r) * wasStride, bytes);
+            }
+        stride = lentStride;
+        cx = newCx;
+        cy = newCy;
+        std::vector<RECTL> moved;
+        moved.swap(damage);
+        for (const RECTL& d : moved) Damage(RectOffset(d, 0, newCy - wasCy));
+        *keptTopLeft = true;
+        return true;
+    }
     if (mem && lentStride >= newCx) {
         // Lent memory is taken as it is, unfilled: every pixel is drawn again.
         lent = mem;
@@ -86,29 +120,33 @@ bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill) {
     return Resize(newCx, newCy, fill);
 }
 
-static int64_t Area(const RECTL& r) {
-    return static_cast<int64_t>(r.xRight - r.xLeft) * static_cast<int64_t>(r.yTop - r.yBottom);
+namespace {
+
+int64_t Area(const RECTL& r) { return RectEmpty(r) ? 0 : int64_t{r.xRight - r.xLeft} * (r.yTop - r.yBottom); }
+
+// What joining two boxes would send that neither holds.
+int64_t Waste(const RECTL& a, const RECTL& b) {
+    return Area(RectUnion(a, b)) - Area(a) - Area(b) + Area(RectIntersect(a, b));
 }
 
-// What joining two rectangles into their bounding box adds that neither holds
-// (counting an overlap twice).
-static int64_t JoinWaste(const RECTL& a, const RECTL& b) { return Area(RectUnion(a, b)) - Area(a) - Area(b); }
+}  // namespace
 
 void Surface::Damage(const RECTL& r) {
     // Pixels drawn while the host copies them out show half a change.
     assert(!lent || !lenderReading || !lenderReading());
-    constexpr size_t kMaxDamage = 4;
+    constexpr size_t kMaxDamage = 8;
     RECTL add = RectIntersect(r, RECTL{0, 0, cx, cy});
     if (RectEmpty(add)) return;
-    // Rectangles that meet are joined when the box costs nothing more to
-    // send: a strip beside a tall narrow one (a scroll bar) stays apart.
-    // Joining may make the box meet others: join until nothing does.
+    // Boxes that meet are joined when the join sends little that neither
+    // holds, so the strips a resize uncovers and the bars at the edges go
+    // out as they are, not as the box around them. Joining may make the box
+    // meet others: join until nothing more joins.
     for (bool joined = true; joined;) {
         joined = false;
         for (size_t i = 0; i < damage.size(); ++i) {
             const RECTL& d = damage[i];
             const bool meet = d.xLeft <= add.xRight && add.xLeft <= d.xRight && d.yBottom <= add.yTop && add.yBottom <= d.yTop;
-            if (meet && JoinWaste(d, add) <= 0) {
+            if (meet && Waste(d, add) * 8 <= Area(RectUnion(d, add))) {
                 add = RectUnion(add, d);
                 damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(i));
                 joined = true;
@@ -117,10 +155,19 @@ void Surface::Damage(const RECTL& r) {
         }
     }
     damage.push_back(add);
-    if (damage.size() > kMaxDamage) {
-        RECTL box = damage[0];
-        for (const RECTL& d : damage) box = RectUnion(box, d);
-        damage.assign(1, box);
+    // Past a few boxes, the two whose join wastes least become one.
+    while (damage.size() > kMaxDamage) {
+        size_t bi = 0, bj = 1;
+        int64_t best = Waste(damage[0], damage[1]);
+        for (size_t i = 0; i < damage.size(); ++i)
+            for (size_t j = i + 1; j < damage.size(); ++j)
+                if (const int64_t w = Waste(damage[i], damage[j]); w < best) {
+                    best = w;
+                    bi = i;
+                    bj = j;
+                }
+        damage[bi] = RectUnion(damage[bi], damage[bj]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bj));
     }
 }
 
@@ -308,8 +355,36 @@ static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
     }
 }
 
+namespace {
+
+// Long runs are written past the cache: the host reads them, we do not, and
+// no line is read in only to be overwritten.
+constexpr LONG kStreamedRun = 512;
+
+void FillRun(uint32_t* p, LONG n, uint32_t rgb) {
+#if defined(__SSE2__)
+    if (n >= kStreamedRun) {
+        while (n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0) {
+            *p++ = rgb;
+            --n;
+        }
+        const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
+        for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+        std::fill(p, p + n, rgb);
+        return;
+    }
+#endif
+    std::fill(p, p + n, rgb);
+}
+
+}  // namespace
+
 void FillRect(const RECTL& r, uint32_t rgb, const Region& clip) {
-    ForEachClippedRow(r, clip, [rgb](uint32_t* row, LONG x0, LONG x1) { std::fill(row + x0, row + x1, rgb); });
+    ForEachClippedRow(r, clip, [rgb](uint32_t* row, LONG x0, LONG x1) { FillRun(row + x0, x1 - x0, rgb); });
+#if defined(__SSE2__)
+    // Streamed stores are seen by others only after a fence.
+    _mm_sfence();
+#endif
 }
 
 void InvertRect(const RECTL& r, const Region& clip) {

@@ -25,6 +25,9 @@ struct Surface {
     uint32_t* lent = nullptr;        // the host's memory, or null for `storage`
     std::vector<uint32_t> storage;
     MemorySource memory = nullptr;   // asked by Resize for the new size
+    // True when what `memory` last returned is the memory lent before, with
+    // its pixels, only shaped anew: a freed block handed out again is not.
+    bool (*memoryKept)() = nullptr;
     // True while the host still reads the lent memory (the server copying
     // it to the screen): nothing may draw into it then. Debug builds check.
     bool (*lenderReading)() = nullptr;
@@ -40,7 +43,11 @@ struct Surface {
     // A new size with nothing kept: for a desktop about to be drawn whole,
     // so no pixels are copied out of lent memory and back, and lent memory
     // is not filled (own storage is, with `fill`). False as for Resize.
-    bool Renew(LONG cx, LONG cy, uint32_t fill);
+    // With keptTopLeft: when the host reshapes the memory it lent in place,
+    // the pixels that overlap are kept anchored at the top left, as the host
+    // window keeps its own, the new strips are left undrawn, only damage not
+    // yet presented stays (moved with its pixels), and *keptTopLeft is set.
+    bool Renew(LONG cx, LONG cy, uint32_t fill, bool* keptTopLeft = nullptr);
     // Moves lent pixels into the surface's own storage, before the host
     // takes its memory back.
     void Keep();

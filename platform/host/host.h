@@ -75,6 +75,9 @@ void Present(const gpi::Surface& surface);
 // none to lend (the desktop then keeps its own). What was lent before may
 // be taken back by this call.
 uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride);
+// True when what LendMemory last returned is the memory lent before, its
+// pixels kept, only shaped anew: a freed block handed out again is not.
+bool LentMemoryKept();
 // True while the host still reads the memory it lent (the display copying
 // it to the screen): nothing may draw into it then.
 bool ReadingLentMemory();

@@ -118,6 +118,8 @@ void CaretDesktopReset() {
     c.drawn.Clear();
 }
 
+void CaretDesktopMoved(LONG dy) { c.drawn.Offset(0, dy); }
+
 void ResetCaret() {
     if (c.blinking) StopSystemTimer(kBlinkTimer);
     c = Caret{};

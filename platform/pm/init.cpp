@@ -71,6 +71,7 @@ HAB pm::Initialize() {
     hostsignals::Watch();
     host::Size(&cx, &cy);
     gpi::Desktop().memory = host::LendMemory;
+    gpi::Desktop().memoryKept = host::LentMemoryKept;
     gpi::Desktop().lenderReading = host::ReadingLentMemory;
     gpi::Desktop().hostMove = host::MoveOnScreen;
     gpi::Desktop().deferMoves = host::DefersMoves();
@@ -113,6 +114,7 @@ BOOL WinTerminate(HAB hab) {
     gpi::Surface& desktop = gpi::Desktop();
     if (desktop.lent) desktop = gpi::Surface{};
     desktop.memory = nullptr;
+    desktop.memoryKept = nullptr;
     desktop.lenderReading = nullptr;
     desktop.Settle();
     desktop.hostMove = nullptr;

@@ -285,11 +285,16 @@ void HostResized(LONG cx, LONG cy) {
     State& s = S();
     if (cx < 1) cx = 1;
     if (cy < 1) cy = 1;
-    CaretDesktopReset();
     // A size whose memory cannot be had keeps a desktop of the size it could
-    // have; everything is drawn again below, so no old pixels are kept.
+    // have. Unless the pixels stay where the host window keeps them,
+    // everything is drawn again below.
     gpi::Surface& desktop = gpi::Desktop();
-    desktop.Renew(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    KeptResize keep;
+    const bool kept = keep.Begin(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    if (!kept) {
+        CaretDesktopReset();
+        desktop.Renew(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    }
     cx = std::max<LONG>(desktop.cx, 1);
     cy = std::max<LONG>(desktop.cy, 1);
     s.desktop->cx = cx;
@@ -300,9 +305,12 @@ void HostResized(LONG cx, LONG cy) {
         w->bitsValid = false;
         w->bits.clear();
     });
+    s.keepingPixels = kept;
     if (s.mainFrame) WinSendMsg(s.mainFrame, PMM_HOSTRESIZE, MPFROM2SHORT(cx, cy), 0);
+    s.keepingPixels = false;
     KeepTopLevelsInside(cx, cy);
-    InvalidateDesktopArea(gpi::Region(RECTL{0, 0, cx, cy}));
+    if (kept) keep.End();
+    else InvalidateDesktopArea(gpi::Region(RECTL{0, 0, cx, cy}));
 }
 
 // Pixels the host lost go out again with the next present, after whatever

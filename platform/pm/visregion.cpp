@@ -90,6 +90,10 @@ gpi::Region VisibleRegion(const Window* w, bool clipChildren) {
 
 void InvalidateRegion(Window* w, const gpi::Region& windowArea, bool includeChildren) {
     if (!w || !IsShowing(w) || windowArea.Empty()) return;
+    if (S().keepingPixels) {
+        S().deferredInvalid.push_back(State::Deferred{w->hwnd, windowArea, includeChildren});
+        return;
+    }
     gpi::Region desk = windowArea;
     desk.Intersect(WindowRect(w));
     if (desk.Empty()) return;

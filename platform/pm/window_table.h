@@ -83,6 +83,17 @@ struct State {
     std::deque<host::Event> input;                // taken from the host, not yet handed out
     POINTL pointer{0, 0};
     bool   framebufferDirty = true;
+    // The host window is changing size and the desktop kept its pixels at
+    // the top left: what each window must paint is worked out afterwards.
+    bool   keepingPixels = false;
+    // What windows invalidated meanwhile, in their own coordinates: clipped
+    // once every window has its new place, not by siblings half moved.
+    struct Deferred {
+        HWND hwnd;
+        gpi::Region area;
+        bool includeChildren;
+    };
+    std::vector<Deferred> deferredInvalid;
     bool   displayLost = false;                   // the host can show nothing any more
     // Counts the changes to where windows are, their order, which of them
     // show and which exist: what every visible region is made of.
@@ -136,6 +147,28 @@ bool IsAbove(HWND upper, HWND lower);        // top-level z-order
 // windowpos.cpp
 void ShowWindowInternal(Window* w, bool show, bool redraw, bool notify = true);
 void RaiseTopLevel(HWND topLevel);
+// A change of the host window's size that keeps the desktop's pixels at the
+// top left, as the host window keeps its own.
+class KeptResize {
+public:
+    // When only the main frame shows, filling the desktop, and nothing waits
+    // to be painted: the desktop takes the new size with its pixels kept.
+    // False, with nothing kept, otherwise.
+    bool Begin(LONG cx, LONG cy, uint32_t fill);
+    // Once the windows have their new places: each paints only what it did
+    // not show before, where it shows it now, and the caret comes back.
+    void End();
+
+private:
+    struct Shown {
+        HWND hwnd;
+        RECTL rect;          // desktop coordinates
+        gpi::Region pixels;  // its own, children clipped
+    };
+    void Uncovered(Window* w) const;
+    std::vector<Shown> before_;
+    LONG dy_ = 0;
+};
 
 // focus.cpp
 void SetFocusInternal(HWND hwndNew);
@@ -173,6 +206,8 @@ void CaretShow();
 void CaretWindowDestroyed(HWND hwnd);
 void CaretFocusChanged();
 void CaretDesktopReset();
+// The desktop's pixels moved up by dy, the caret's with them.
+void CaretDesktopMoved(LONG dy);
 void ResetCaret();
 
 // timers.cpp

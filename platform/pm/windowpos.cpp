@@ -3,7 +3,8 @@
 //
 // A change repaints the whole window that moved or changed size, and the part
 // of the windows beneath that it uncovered; a WS_SAVEBITS window that goes
-// away puts back the pixels it covered instead.
+// away puts back the pixels it covered instead. While the host window changes
+// size with the pixels kept, the host's resize decides what is repainted.
 #include <algorithm>
 
 #include "window_table.h"
@@ -133,6 +134,92 @@ void RaiseTopLevel(HWND topLevel) {
     CaretShow();
 }
 
+namespace {
+
+bool Fills(const RECTL& r, const Window* d) {
+    return r.xLeft <= 0 && r.yBottom <= 0 && r.xRight >= d->cx && r.yTop >= d->cy;
+}
+
+bool NothingToPaint(const Window* w) {
+    if (!w->invalid.Empty()) return false;
+    for (HWND h : w->children)
+        if (const Window* c = Lookup(h); c && !NothingToPaint(c)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool KeptResize::Begin(LONG cx, LONG cy, uint32_t fill) {
+    State& s = S();
+    Window* d = s.desktop.get();
+    Window* frame = Lookup(s.mainFrame);
+    if (!d || !frame || !IsShowing(frame) || !Fills(DesktopRect(frame), d)) return false;
+    for (HWND h : d->children) {
+        const Window* t = Lookup(h);
+        if (h != s.mainFrame && t && (t->style & WS_VISIBLE)) return false;
+    }
+    if (!NothingToPaint(d)) return false;
+    before_.clear();
+    std::vector<const Window*> todo{frame};
+    while (!todo.empty()) {
+        const Window* w = todo.back();
+        todo.pop_back();
+        if (!IsShowing(w)) continue;
+        before_.push_back(Shown{w->hwnd, DesktopRect(w), VisibleRegion(w, true)});
+        for (HWND h : w->children)
+            if (const Window* c = Lookup(h)) todo.push_back(c);
+    }
+    gpi::Surface& desktop = gpi::Desktop();
+    const LONG oldCy = desktop.cy;
+    bool kept = false;
+    desktop.Renew(cx, cy, fill, &kept);
+    if (!kept) {
+        before_.clear();
+        return false;
+    }
+    dy_ = desktop.cy - oldCy;
+    // The caret's pixels moved with the rest: taken off where they are now.
+    CaretDesktopMoved(dy_);
+    CaretHide();
+    return true;
+}
+
+// A window whose top left corner stays where it was on the screen keeps the
+// pixels it showed, unless its class redraws it whole on a new size; what it
+// shows now beyond them is invalid. Anything that moved is drawn again.
+void KeptResize::Uncovered(Window* w) const {
+    if (!w || !IsShowing(w)) return;
+    gpi::Region area = VisibleRegion(w, true);
+    const RECTL now = DesktopRect(w);
+    for (const Shown& b : before_) {
+        if (b.hwnd != w->hwnd) continue;
+        const RECTL was = gpi::RectOffset(b.rect, 0, dy_);
+        const bool sameSize = was.xRight - was.xLeft == now.xRight - now.xLeft && was.yTop - was.yBottom == now.yTop - now.yBottom;
+        const bool redraws = w->cls && (w->cls->style & CS_SIZEREDRAW);
+        if (was.xLeft == now.xLeft && was.yTop == now.yTop && (sameSize || !redraws)) {
+            gpi::Region kept = b.pixels;
+            kept.Offset(0, dy_);
+            area.Subtract(kept);
+        }
+        break;
+    }
+    const POINTL o = DesktopOrigin(w);
+    area.Offset(-o.x, -o.y);
+    InvalidateRegion(w, area, false);
+    const std::vector<HWND> kids = w->children;
+    for (HWND h : kids) Uncovered(Lookup(h));
+}
+
+void KeptResize::End() {
+    std::vector<State::Deferred> asked;
+    asked.swap(S().deferredInvalid);
+    for (const State::Deferred& a : asked)
+        if (Window* w = Lookup(a.hwnd)) InvalidateRegion(w, a.area, a.includeChildren);
+    Uncovered(S().desktop.get());
+    before_.clear();
+    CaretShow();
+}
+
 }  // namespace pm
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs) {
@@ -161,7 +248,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT c
         }
         if (sized || moved) pm::LayoutChanged();
         if (fs & SWP_ZORDER) restacked = pm::Reorder(w, hwndInsertBehind);
-        if (showing && redraw && (sized || moved || restacked)) {
+        if (showing && redraw && (sized || moved || restacked) && !pm::S().keepingPixels) {
             // Where it was, the parts under other windows too, and where it is.
             gpi::Region changed(oldRect);
             changed.Add(pm::DesktopRect(w));

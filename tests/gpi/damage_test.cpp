@@ -78,20 +78,34 @@ TEST_F(DamageTest, ChangedPixelsAreDamagedAndLittleElse) {
     }
 }
 
-// Rectangles that meet are joined; past four, the damage is one box; a
-// resize damages everything.
-TEST_F(DamageTest, FewRectanglesThenOneBox) {
+// Rectangles that meet are joined where the join sends little more; strips
+// that only touch at a corner or along an edge of an L stay apart; past a
+// few rectangles the closest ones are joined, every damaged pixel still in
+// one; a resize damages everything.
+TEST_F(DamageTest, FewRectanglesThenTheClosestJoined) {
     gpi::Surface& s = gpi::Desktop();
     s.Damage(RECTL{0, 0, 4, 4});
     s.Damage(RECTL{4, 0, 8, 4});  // touches the first
     ASSERT_EQ(s.damage.size(), 1u);
     EXPECT_EQ(s.damage[0].xRight, 8);
-    for (LONG i = 1; i <= 4; ++i) s.Damage(RECTL{i * 12, i * 9, i * 12 + 2, i * 9 + 2});
-    ASSERT_EQ(s.damage.size(), 1u);
-    EXPECT_EQ(s.damage[0].xLeft, 0);
-    EXPECT_EQ(s.damage[0].yBottom, 0);
-    EXPECT_EQ(s.damage[0].xRight, 50);
-    EXPECT_EQ(s.damage[0].yTop, 38);
+    s.damage.clear();
+    // The bar along the top and the one down the right, as a resize leaves
+    // them: their box would be almost the whole desktop.
+    s.Damage(RECTL{0, 44, 64, 48});
+    s.Damage(RECTL{60, 0, 64, 44});
+    EXPECT_EQ(s.damage.size(), 2u);
+    s.damage.clear();
+    std::vector<RECTL> drawn;
+    for (LONG i = 0; i < 12; ++i) drawn.push_back(RECTL{(i % 6) * 10, (i / 6) * 30, (i % 6) * 10 + 2, (i / 6) * 30 + 2});
+    for (const RECTL& r : drawn) s.Damage(r);
+    EXPECT_LE(s.damage.size(), 8u);
+    EXPECT_GE(s.damage.size(), 2u);
+    LONG area = 0;
+    for (const RECTL& d : s.damage) area += (d.xRight - d.xLeft) * (d.yTop - d.yBottom);
+    EXPECT_LT(area, 64 * 48 / 2);
+    for (const RECTL& r : drawn)
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x) EXPECT_TRUE(Damaged(x, y)) << x << "," << y;
     s.damage.clear();
     s.Damage(RECTL{-10, -10, 0, 100});  // outside: nothing
     EXPECT_TRUE(s.damage.empty());

@@ -109,6 +109,8 @@ void Present(const gpi::Surface& /*surface*/) {}
 
 uint32_t* LendMemory(LONG /*cx*/, LONG /*cy*/, LONG* /*stride*/) { return nullptr; }
 
+bool LentMemoryKept() { return false; }
+
 bool ReadingLentMemory() { return false; }
 
 void WaitLentMemory() {}

@@ -289,6 +289,8 @@ void Size(LONG* cx, LONG* cy) {
 
 uint32_t* LendMemory(LONG cx, LONG cy, LONG* stride) { return x11::LendImage(cx, cy, stride); }
 
+bool LentMemoryKept() { return x11::LentImageKept(); }
+
 bool ReadingLentMemory() { return S().copyPending; }
 
 void WaitLentMemory() { x11::WaitForCopy(); }

@@ -84,8 +84,9 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
-// Pixels the server lost: they are sent again from the desktop, the areas
-// of a burst joined in one event.
+// Pixels the server lost: they are sent again from the desktop. The areas
+// of a burst are joined where their box holds little else (the two strips
+// a larger window uncovers stay two), and past a few events into the last.
 void Exposed(const XExposeEvent& e) {
     State& s = S();
     const int k = s.scale;
@@ -94,15 +95,32 @@ void Exposed(const XExposeEvent& e) {
     // Exposed before a copy that moved pixels: what it moved is garbage too.
     if (e.serial < s.moveRequest) xLeft = 0, xRight = s.cx, yBottom = 0, yTop = s.cy;
     if (xRight <= xLeft || yTop <= yBottom) return;
-    for (host::Event& p : s.pending)
-        if (p.type == host::EventType::Expose) {
-            const LONG x0 = std::min(p.x, xLeft), y0 = std::min(p.y, yBottom);
-            p.cx = std::max(p.x + p.cx, xRight) - x0;
-            p.cy = std::max(p.y + p.cy, yTop) - y0;
-            p.x = x0;
-            p.y = y0;
-            return;
-        }
+    constexpr int kMostExposes = 4;
+    int exposes = 0;
+    host::Event* last = nullptr;
+    for (host::Event& p : s.pending) {
+        if (p.type != host::EventType::Expose) continue;
+        ++exposes;
+        last = &p;
+        const LONG x0 = std::min(p.x, xLeft), y0 = std::min(p.y, yBottom);
+        const LONG x1 = std::max(p.x + p.cx, xRight), y1 = std::max(p.y + p.cy, yTop);
+        const long long box = static_cast<long long>(x1 - x0) * (y1 - y0);
+        const long long held = static_cast<long long>(p.cx) * p.cy + static_cast<long long>(xRight - xLeft) * (yTop - yBottom);
+        if ((box - held) * 8 > box) continue;
+        p.x = x0;
+        p.y = y0;
+        p.cx = x1 - x0;
+        p.cy = y1 - y0;
+        return;
+    }
+    if (last && exposes >= kMostExposes) {
+        const LONG x0 = std::min(last->x, xLeft), y0 = std::min(last->y, yBottom);
+        last->cx = std::max(last->x + last->cx, xRight) - x0;
+        last->cy = std::max(last->y + last->cy, yTop) - y0;
+        last->x = x0;
+        last->y = y0;
+        return;
+    }
     host::Event ev;
     ev.type = host::EventType::Expose;
     ev.x = xLeft;

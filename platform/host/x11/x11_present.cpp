@@ -65,17 +65,22 @@ bool CreateShared(State& s, int cx, int cy) {
 }
 
 // A new size that fits the segment: only a new image header on it, so a
-// resize costs no new segment, attach, round trip or fresh pages.
+// resize costs no new segment, attach, round trip or fresh pages. Rows stay
+// as wide as they were when the window narrows, so the pixels kept at the
+// top left need not move, while they fit the segment.
 bool ReshapeShared(State& s, int cx, int cy) {
     Image& img = s.image;
     if (!img.image || !img.shared) return false;
-    XImage* header = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
-                                     static_cast<unsigned>(cx), static_cast<unsigned>(cy));
-    if (!header) return false;
-    if (static_cast<size_t>(header->bytes_per_line) * static_cast<size_t>(cy) > img.capacity) {
+    XImage* header = nullptr;
+    for (int rowCx : {std::max(cx, img.image->width), cx}) {
+        header = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
+                                 static_cast<unsigned>(rowCx), static_cast<unsigned>(cy));
+        if (!header) return false;
+        if (static_cast<size_t>(header->bytes_per_line) * static_cast<size_t>(cy) <= img.capacity) break;
         XDestroyImage(header);
-        return false;
+        header = nullptr;
     }
+    if (!header) return false;
     // The server may still be reading the pixels the new header lends out.
     WaitForCopy();
     header->data = img.shm.shmaddr;
@@ -142,10 +147,12 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
 bool ImageCreate(int cx, int cy) {
     State& s = S();
     bool ok = cx > 0 && cy > 0 && ReshapeShared(s, cx, cy);
+    const bool reshaped = ok;
     if (!ok) ImageDestroy();
     if (cx <= 0 || cy <= 0) return false;
     ok = ok || (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
     if (!ok) return false;
+    s.image.kept = reshaped;
     s.image.cx = cx;
     s.image.cy = cy;
     s.image.direct = DirectFormat(s.image.image);
@@ -176,6 +183,7 @@ uint32_t* LendImage(LONG cx, LONG cy, LONG* stride) {
         if (!ImageCreate(wcx, wcy)) return nullptr;
     } else {
         WaitForCopy();
+        s.image.kept = true;
     }
     if (s.lost || s.scale != 1 || !s.image.direct) return nullptr;
     *stride = s.image.image->bytes_per_line / 4;
@@ -215,6 +223,8 @@ bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
     XFlush(s.display);
     return true;
 }
+
+bool LentImageKept() { return S().image.kept; }
 
 }  // namespace x11
 

@@ -30,6 +30,7 @@ struct Image {
     bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
     size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
+    bool kept = false;        // the last lending gave the same pixels, perhaps reshaped
     int  cx = 0, cy = 0;      // window pixels
 };
 
@@ -131,6 +132,8 @@ bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
 // back; or nothing of a desktop of this size is shown yet.
 bool TakesBackMemoryNow();
 bool NeedsWhole(LONG cx, LONG cy);
+// Whether that image kept the pixels lent before it.
+bool LentImageKept();
 
 // x11_keys.cpp
 // KC_SHIFT, KC_CTRL and KC_ALT of an event's modifier state.
