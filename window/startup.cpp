@@ -18,6 +18,10 @@
 // while the last save runs) ends it without asking again.
 static BOOL fEnding = FALSE;
 
+// The program's resources are bound into it, as a resource file is into an
+// executable: this reference brings them from their library.
+[[gnu::used]] static const RESOURCE* const boundResources = ModuleResources;
+
 // ---- Errors and the end -----------------------------------------------------
 
 [[noreturn]] void FatalError(PCSZ text) {
