@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 // More pixels than a blinking caret changes; another font changes thousands.
 constexpr size_t kCaretPixels = 150;
 
-size_t Differing(const Screen::Pixels& a, const Screen::Pixels& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
 class GlyphCacheE2E : public EditorTest {
 protected:
     // The screen once the editor shows notes.txt with these variables; the
@@ -48,20 +41,20 @@ TEST_F(GlyphCacheE2E, EveryStateOfTheCacheShowsTheSameScreen) {
     const std::string written = File("cache/velmar/fonts.cache");
 
     const Screen::Pixels warm = ScreenWith(env);
-    EXPECT_LE(Differing(first, warm), kCaretPixels) << "a start from the cache";
+    EXPECT_LE(Screen::Differing(first, warm), kCaretPixels) << "a start from the cache";
 
     std::string damaged = written;
     damaged[damaged.size() / 2] ^= 0x10;
     std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
     const Screen::Pixels rebuilt = ScreenWith(env);
-    EXPECT_LE(Differing(first, rebuilt), kCaretPixels) << "a start over a damaged cache";
+    EXPECT_LE(Screen::Differing(first, rebuilt), kCaretPixels) << "a start over a damaged cache";
     EXPECT_EQ(File("cache/velmar/fonts.cache"), written) << "the damaged cache was not written again whole";
 
     // No font anywhere: the built-in font draws, and nothing is kept as if
     // it were the host's.
     std::ofstream(dir + "/none.conf") << "<?xml version=\"1.0\"?><fontconfig></fontconfig>\n";
     const Screen::Pixels none = ScreenWith({"XDG_CACHE_HOME=" + dir + "/nofonts", "FONTCONFIG_FILE=" + dir + "/none.conf"});
-    EXPECT_GT(Differing(first, none), kCaretPixels) << "the host's fonts were drawn with no font to be found";
+    EXPECT_GT(Screen::Differing(first, none), kCaretPixels) << "the host's fonts were drawn with no font to be found";
     EXPECT_FALSE(fs::exists(dir + "/nofonts/velmar/fonts.cache"));
 }
 

@@ -21,13 +21,6 @@ using namespace std::chrono_literals;
 // More pixels than a blinking caret changes; a message box changes thousands.
 constexpr size_t kCaretPixels = 150;
 
-size_t Differing(const Screen::Pixels& a, const Screen::Pixels& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
 class LoadOpenE2E : public EditorTest {
 protected:
     // Starts the editor as StartEditor does, with more in its environment
@@ -68,7 +61,7 @@ TEST_F(LoadOpenE2E, CtrlZInsideAFileIsRefusedAtStart) {
     const std::string window = StartEditor({"ctrlz.txt"});
     ASSERT_FALSE(window.empty()) << Log();
     EXPECT_EQ(Title(window), "Velmar - CTRLZ.TXT");
-    EXPECT_GT(Differing(Snapshot(), untitled), 10 * kCaretPixels) << "no box over the empty document";
+    EXPECT_GT(Screen::Differing(Snapshot(), untitled), 10 * kCaretPixels) << "no box over the empty document";
     ShotFor("VELMAR_E2E_CTRLZ_SHOT");
     EXPECT_TRUE(Running()) << "ended before the box was answered";
     Xdo("key Return");
@@ -92,10 +85,10 @@ TEST_F(LoadOpenE2E, LongLinesAreAnnouncedOnceAtStart) {
     const std::string window = StartEditor({"long.txt"});
     ASSERT_FALSE(window.empty()) << Log();
     EXPECT_EQ(Title(window), "Velmar - LONG.TXT");
-    EXPECT_GT(Differing(Snapshot(), document), 10 * kCaretPixels) << "no notice over the document";
+    EXPECT_GT(Screen::Differing(Snapshot(), document), 10 * kCaretPixels) << "no notice over the document";
     ShotFor("VELMAR_E2E_LONGLINES_SHOT");
     EXPECT_TRUE(ScreenChangesAfter([&] { Xdo("key Return"); }));
-    EXPECT_LE(Differing(Snapshot(), document), kCaretPixels) << "not the document alone after the notice";
+    EXPECT_LE(Screen::Differing(Snapshot(), document), kCaretPixels) << "not the document alone after the notice";
     EXPECT_EQ(File("long.txt"), bytes);
     Xdo("key alt+F4");
     EXPECT_EQ(EditorExit(), 0) << Log();
@@ -124,7 +117,7 @@ TEST_F(LoadOpenE2E, MistypedNameInOpenLeavesTheDocument) {
     ShotFor("VELMAR_E2E_MISTYPED_SHOT");
     // One Return answers the error; a question first would still be up.
     ASSERT_TRUE(ScreenChangesAfter([&] { Xdo("key Return"); }));
-    EXPECT_LE(Differing(Snapshot(), edited), kCaretPixels) << "the screen is not as it was before F3";
+    EXPECT_LE(Screen::Differing(Snapshot(), edited), kCaretPixels) << "the screen is not as it was before F3";
     EXPECT_EQ(Title(window), "Velmar - NOTES.TXT");
 
     // Still modified: closing asks, and waits for the answer.

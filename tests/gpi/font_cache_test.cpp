@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "gpi_fixture.h"
 #include "gpi_internal.h"
 #include "pm_gpi.h"
 
@@ -30,19 +31,6 @@ void WriteAll(const fs::path& p, const std::string& bytes) {
 
 bool LibraryLoaded(const char* name) { return ReadAll("/proc/self/maps").find(name) != std::string::npos; }
 
-// What a font puts on the screen: metrics and every glyph's coverage.
-std::string Drawn(gpi::FontId font) {
-    FONTMETRICS fm{};
-    gpi::QueryMetrics(font, &fm);
-    std::string out(reinterpret_cast<const char*>(&fm), sizeof fm);
-    LONG cx, cy, desc;
-    gpi::FontCell(font, &cx, &cy, &desc);
-    for (int ch = 1; ch < 256; ++ch) {
-        std::vector<uint8_t> cell = gpi::GlyphCell(font, static_cast<UCHAR>(ch), cx + 8, cy, desc);
-        out.append(cell.begin(), cell.end());
-    }
-    return out + gpi::FontSource(font);
-}
 
 class FontCache : public ::testing::Test {
 protected:

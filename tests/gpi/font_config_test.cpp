@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "gpi_fixture.h"
 #include "gpi_internal.h"
 #include "pm_gpi.h"
 
@@ -23,19 +24,6 @@ std::string ReadAll(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// What a font puts on the screen: metrics, every glyph's cell, its file.
-std::string Drawn(gpi::FontId font) {
-    FONTMETRICS fm{};
-    gpi::QueryMetrics(font, &fm);
-    std::string out(reinterpret_cast<const char*>(&fm), sizeof fm);
-    LONG cx, cy, desc;
-    gpi::FontCell(font, &cx, &cy, &desc);
-    for (int ch = 1; ch < 256; ++ch) {
-        std::vector<uint8_t> cell = gpi::GlyphCell(font, static_cast<UCHAR>(ch), cx + 8, cy, desc);
-        out.append(cell.begin(), cell.end());
-    }
-    return out + gpi::FontSource(font);
-}
 
 TEST(FontConfig, AConfigurationWithoutCacheFoldersGivesTheSameFonts) {
     const std::string system = ReadAll("/etc/fonts/fonts.conf");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gpi.h"
 #include "gpi_internal.h"
@@ -50,3 +51,17 @@ protected:
     }
     HPS hps_ = NULLHANDLE;
 };
+
+// What a font puts on the screen: metrics, every glyph's cell, its file.
+inline std::string Drawn(gpi::FontId font) {
+    FONTMETRICS fm{};
+    gpi::QueryMetrics(font, &fm);
+    std::string out(reinterpret_cast<const char*>(&fm), sizeof fm);
+    LONG cx, cy, desc;
+    gpi::FontCell(font, &cx, &cy, &desc);
+    for (int ch = 1; ch < 256; ++ch) {
+        std::vector<uint8_t> cell = gpi::GlyphCell(font, static_cast<UCHAR>(ch), cx + 8, cy, desc);
+        out.append(cell.begin(), cell.end());
+    }
+    return out + gpi::FontSource(font);
+}

@@ -141,6 +141,13 @@ void Screen::Unmap() {
     size_ = 0;
 }
 
+size_t Screen::Differing(const Pixels& a, const Pixels& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
 Screen::Pixels Screen::Snapshot() const {
     Pixels pixels;
     if (!map_) return pixels;

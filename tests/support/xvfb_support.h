@@ -43,6 +43,8 @@ public:
     bool Map(const std::string& file);
     void Unmap();
     Pixels Snapshot() const;
+    // How many pixels two snapshots differ in (all of them for other sizes).
+    static size_t Differing(const Pixels& a, const Pixels& b);
 
 private:
     const unsigned char* map_ = nullptr;
