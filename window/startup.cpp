@@ -1,9 +1,7 @@
 // Start-up, the message loop, fatal errors and the end of the program.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "codepage.h"
 
 #include "core/document.h"
 #include "core/editor.h"
@@ -53,9 +51,9 @@ static BOOL fEnding = FALSE;
 // A start-up error said on standard error too: the message box may be on a
 // display nobody looks at. The name as the title shows it, and why.
 static void SayStartupError(PCSZ pszName, PCSZ pszReason) {
-    std::string name;
-    Cp850ToUtf8(pszName, &name);
-    fprintf(stderr, "velmar: %s: %s\n", name.c_str(), pszReason);
+    CHAR szName[3 * CCHFILENAME];
+    WinCpTranslateString(hab, 850, pszName, CP_UTF8_HOST, sizeof szName, szName);
+    fprintf(stderr, "velmar: %s: %s\n", szName, pszReason);
 }
 
 // Reads the file named on the command line into the store. Returns the load

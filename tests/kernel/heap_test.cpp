@@ -225,4 +225,30 @@ TEST(Upper, CodePage850) {
     EXPECT_EQ(WinUpperChar(NULLHANDLE, 0, 0, 0x82), 0x90);
 }
 
+// Names said on standard error: code page 850 in the host's UTF-8, cut only
+// between characters when the buffer is short.
+TEST(Nls, TranslatesToTheHostsText) {
+    struct Case {
+        USHORT from, to, size;
+        const char* in;
+        BOOL ok;
+        const char* out;
+    };
+    const Case cases[] = {
+        {850, CP_UTF8_HOST, 32, "NOTES.TXT", TRUE, "NOTES.TXT"},
+        {0, CP_UTF8_HOST, 32, "CAF\x90.TXT", TRUE, "CAF\xC3\x89.TXT"},
+        {850, CP_UTF8_HOST, 32, "\xC9\xCD", TRUE, "\xE2\x95\x94\xE2\x95\x90"},
+        {850, CP_UTF8_HOST, 5, "AB\x82", TRUE, "AB\xC3\xA9"},
+        {850, CP_UTF8_HOST, 4, "AB\x82", FALSE, "AB"},
+        {850, CP_UTF8_HOST, 6, "\xC9\xCD", FALSE, "\xE2\x95\x94"},
+        {850, 850, 8, "A\x82", TRUE, "A\x82"},
+        {437, CP_UTF8_HOST, 8, "A", FALSE, ""},
+    };
+    for (const Case& c : cases) {
+        char out[32] = "unchanged";
+        EXPECT_EQ(WinCpTranslateString(NULLHANDLE, c.from, c.in, c.to, c.size, out), c.ok) << c.in;
+        EXPECT_STREQ(out, c.out) << c.in;
+    }
+}
+
 }  // namespace
