@@ -78,6 +78,11 @@ USHORT ReadWholeFile(PCSZ hostPath, int openFlags, PVOID buffer, ULONG size, PUL
     return rc;
 }
 
+const char* HomeFolder() {
+    const char* home = getenv("HOME");
+    return home && home[0] == '/' ? home : nullptr;
+}
+
 }  // namespace kernel
 
 USHORT DosQueryFileIdentity(PCSZ pszHostPath, USHORT fsHow, PFILEIDENTITY pfid) {
@@ -112,8 +117,8 @@ USHORT DosReadHostFile(PCSZ pszHostPath, PVOID pBuf, ULONG cbBuf, PULONG pcbRead
 USHORT DosQueryHomeFolder(PSZ pszHostFolder, USHORT cbHostFolder) {
     if (!pszHostFolder || cbHostFolder == 0) return ERROR_INVALID_PARAMETER;
     pszHostFolder[0] = 0;
-    const char* home = getenv("HOME");
-    if (!home || home[0] != '/') return ERROR_PATH_NOT_FOUND;
+    const char* home = kernel::HomeFolder();
+    if (!home) return ERROR_PATH_NOT_FOUND;
     const size_t n = strlen(home);
     if (n + 1 > cbHostFolder) return ERROR_BUFFER_OVERFLOW;
     memcpy(pszHostFolder, home, n + 1);

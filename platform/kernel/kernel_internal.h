@@ -66,6 +66,9 @@ void IdentityOf(const struct stat& st, PFILEIDENTITY pfid);
 // Reads a regular file whole into buffer (open flags added to the usual
 // ones), never waiting on a pipe or a device; DosReadHostFile's results.
 USHORT ReadWholeFile(PCSZ hostPath, int openFlags, PVOID buffer, ULONG size, PULONG read, struct stat* st);
+// $HOME when it names a folder by an absolute path; null otherwise (a
+// relative one would put files wherever the program was started).
+const char* HomeFolder();
 
 // ---- replace.cpp ---------------------------------------------------------
 

@@ -35,9 +35,9 @@ USHORT DosQueryStateFolder(PCSZ pszName, PSZ pszHostFolder, USHORT cbHostFolder)
     // would put the copies wherever the program was started.
     std::string folder;
     const char* state = getenv("XDG_STATE_HOME");
-    const char* home = getenv("HOME");
+    const char* home = kernel::HomeFolder();
     if (state && state[0] == '/') folder = state;
-    else if (home && home[0] == '/') folder = std::string(home) + "/.local/state";
+    else if (home) folder = std::string(home) + "/.local/state";
     else {
         CopyOut("", pszHostFolder, cbHostFolder);
         return ERROR_PATH_NOT_FOUND;
