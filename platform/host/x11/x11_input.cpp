@@ -84,9 +84,7 @@ void Configured(const XConfigureEvent& e) {
     Push(ev);
 }
 
-// Pixels the server lost: they are sent again from the desktop. The areas
-// of a burst are joined where their box holds little else (the two strips
-// a larger window uncovers stay two), and past a few events into the last.
+// Pixels the server lost: they are sent again from the desktop.
 void Exposed(const XExposeEvent& e) {
     State& s = S();
     const int k = s.scale;
@@ -95,6 +93,9 @@ void Exposed(const XExposeEvent& e) {
     // Exposed before a copy that moved pixels: what it moved is garbage too.
     if (e.serial < s.moveRequest) xLeft = 0, xRight = s.cx, yBottom = 0, yTop = s.cy;
     if (xRight <= xLeft || yTop <= yBottom) return;
+    // Each exposure goes to the window system, which joins what is worth
+    // joining into its damage; past a few waiting, they are joined here so
+    // that a flood of them cannot grow the queue.
     constexpr int kMostExposes = 4;
     int exposes = 0;
     host::Event* last = nullptr;
@@ -102,16 +103,6 @@ void Exposed(const XExposeEvent& e) {
         if (p.type != host::EventType::Expose) continue;
         ++exposes;
         last = &p;
-        const LONG x0 = std::min(p.x, xLeft), y0 = std::min(p.y, yBottom);
-        const LONG x1 = std::max(p.x + p.cx, xRight), y1 = std::max(p.y + p.cy, yTop);
-        const long long box = static_cast<long long>(x1 - x0) * (y1 - y0);
-        const long long held = static_cast<long long>(p.cx) * p.cy + static_cast<long long>(xRight - xLeft) * (yTop - yBottom);
-        if ((box - held) * 8 > box) continue;
-        p.x = x0;
-        p.y = y0;
-        p.cx = x1 - x0;
-        p.cy = y1 - y0;
-        return;
     }
     if (last && exposes >= kMostExposes) {
         const LONG x0 = std::min(last->x, xLeft), y0 = std::min(last->y, yBottom);
