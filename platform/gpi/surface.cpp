@@ -250,7 +250,7 @@ void Surface::SettleNow() {
     Forget();
 }
 
-bool Surface::DeferMove(const RECTL& part, LONG dy) {
+void Surface::DeferMove(const RECTL& part, LONG dy) {
     // Rows kept by moves long made are let go with them once they would
     // outgrow the rows themselves.
     const bool same = Deferred() && part.xLeft == deferred.xLeft && part.xRight == deferred.xRight &&
@@ -261,7 +261,7 @@ bool Surface::DeferMove(const RECTL& part, LONG dy) {
         deferred = part;
         deferredDy = dy;
         deferredFrom.assign(static_cast<size_t>(part.yTop - part.yBottom), kFromMemory);
-        return true;
+        return;
     }
     // Another move of the same rows: each row now shows what the row dy
     // below it showed. Rows that came from outside, or that show their own
@@ -276,7 +276,6 @@ bool Surface::DeferMove(const RECTL& part, LONG dy) {
     }
     deferredFrom.swap(from);
     deferredDy += dy;
-    return true;
 }
 
 uint32_t Surface::At(LONG x, LONG y) const {
@@ -393,30 +392,12 @@ void InvertRect(const RECTL& r, const Region& clip) {
     });
 }
 
-void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
-    Surface& s = Desktop();
-    RECTL src = RectIntersect(area, SurfBounds(s));
-    if (RectEmpty(src) || (dx == 0 && dy == 0)) return;
-    RECTL dst = RectIntersect(RectOffset(src, dx, dy), SurfBounds(s));
-    if (RectEmpty(dst)) return;
-    std::vector<RECTL> parts;
-    for (const RECTL& c : clip.Rects()) {
-        RECTL i = RectIntersect(dst, c);
-        if (!RectEmpty(i)) parts.push_back(i);
-    }
-    if (parts.empty()) return;
-    if (s.deferMoves && dx == 0 && parts.size() == 1 && s.DeferMove(parts[0], dy)) {
-        if (s.hostMove && s.hostMove(parts[0], dx, dy))
-            s.MoveDamage(parts[0], dx, dy);
-        else
-            s.Damage(parts[0]);
-        return;
-    }
+// The move made in memory at once: rows taken against the direction of the
+// move so that every source row is read before it is written. A row moved
+// sideways into several parts is copied aside first, as one part could
+// overwrite what another still needs.
+static void MoveNow(Surface& s, const RECTL& src, const RECTL& dst, const std::vector<RECTL>& parts, LONG dx, LONG dy) {
     s.Settle();
-    // Moved in place, rows taken against the direction of the move so that
-    // every source row is read before it is written. A row moved sideways
-    // into several parts is copied aside first, as one part could overwrite
-    // what another still needs.
     const LONG top = dst.yTop, bottom = dst.yBottom;
     const bool aside = dy == 0 && parts.size() > 1;
     std::vector<uint32_t> row(aside ? static_cast<size_t>(src.xRight - src.xLeft) : 0);
@@ -433,6 +414,24 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
             if (y >= i.yBottom && y < i.yTop)
                 std::memmove(s.Row(y) + i.xLeft, from + (i.xLeft - dx - first), sizeof(uint32_t) * (i.xRight - i.xLeft));
     }
+}
+
+void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
+    Surface& s = Desktop();
+    RECTL src = RectIntersect(area, SurfBounds(s));
+    if (RectEmpty(src) || (dx == 0 && dy == 0)) return;
+    RECTL dst = RectIntersect(RectOffset(src, dx, dy), SurfBounds(s));
+    if (RectEmpty(dst)) return;
+    std::vector<RECTL> parts;
+    for (const RECTL& c : clip.Rects()) {
+        RECTL i = RectIntersect(dst, c);
+        if (!RectEmpty(i)) parts.push_back(i);
+    }
+    if (parts.empty()) return;
+    if (s.deferMoves && dx == 0 && parts.size() == 1)
+        s.DeferMove(parts[0], dy);
+    else
+        MoveNow(s, src, dst, parts, dx, dy);
     // One part moves on the screen as one copy there; parts side by side
     // could overwrite each other's source, so they are sent as painted.
     if (parts.size() == 1 && s.hostMove && s.hostMove(parts[0], dx, dy)) {

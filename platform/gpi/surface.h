@@ -104,8 +104,8 @@ struct Surface {
     static constexpr int32_t kFromMemory = -1, kDone = -2;
     bool Deferred() const { return deferred.yTop > deferred.yBottom; }
     // Moves the pixels of `part` (columns kept, rows by dy) as ScrollPixels
-    // does, deferred where it can be; false when the caller must move them.
-    bool DeferMove(const RECTL& part, LONG dy);
+    // does, made in memory only once their rows are needed.
+    void DeferMove(const RECTL& part, LONG dy);
     // Makes the deferred move in memory.
     void Settle() {
         if (Deferred()) SettleNow();
