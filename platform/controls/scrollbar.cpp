@@ -330,9 +330,23 @@ void SetRange(ScrollBar* sb, SHORT pos, SHORT first, SHORT last) {
     if (first > last) std::swap(first, last);
     pos = std::clamp(pos, first, last);
     if (pos == sb->pos && first == sb->first && last == sb->last) return;
+    const bool onlyPos = first == sb->first && last == sb->last;
+    const Geometry before = Measure(sb);
     sb->pos = pos;
     sb->first = first;
     sb->last = last;
+    // A new position alone moves only the slider: the stretch it leaves and
+    // the one it takes are drawn again (a held page area's shading changes
+    // only there too).
+    if (onlyPos && before.slider > 0) {
+        const Geometry after = Measure(sb);
+        if (after.sliderStart == before.sliderStart) return;
+        const LONG from = std::min(before.sliderStart, after.sliderStart);
+        const LONG to = std::max(before.sliderStart, after.sliderStart) + after.slider;
+        const RECTL stretch = RectAlong(sb, after, from, to);
+        WinInvalidateRect(sb->hwnd, &stretch, FALSE);
+        return;
+    }
     WinInvalidateRect(sb->hwnd, nullptr, FALSE);
 }
 

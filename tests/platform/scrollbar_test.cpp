@@ -77,6 +77,22 @@ protected:
         return {first, last};
     }
 
+    static std::vector<uint32_t> Pixels(HWND hwnd) {
+        const RECTL r = DesktopRectOf(hwnd);
+        std::vector<uint32_t> out;
+        for (LONG y = r.yBottom; y < r.yTop; ++y)
+            for (LONG x = r.xLeft; x < r.xRight; ++x) out.push_back(HeadlessPixel(x, y));
+        return out;
+    }
+    // The bar as shown, against the bar drawn again whole.
+    static void ExpectDrawnAsWhole(HWND hwnd) {
+        HeadlessRunUntilIdle();
+        const std::vector<uint32_t> shown = Pixels(hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        HeadlessRunUntilIdle();
+        EXPECT_EQ(shown, Pixels(hwnd));
+    }
+
     void ClickAlong(HWND hwnd, LONG along) {
         const POINTL pt = Along(hwnd, along);
         HeadlessAdvanceTime(1000);  // never a double click
@@ -345,6 +361,29 @@ TEST_F(ScrollBarTest, SliderStandsForThePosition) {
             EXPECT_EQ(s.second, Length(hwndHorz) - t);
         }
     }
+}
+
+// A new position draws only where the slider was and is: the bar must then
+// look as if drawn whole, in steps both ways, in one jump, to the same
+// position, and while a page area is held down.
+TEST_F(ScrollBarTest, NewPositionLooksAsTheWholeBarDrawn) {
+    for (HWND hwnd : {hwndVert, hwndHorz}) {
+        SCOPED_TRACE(hwnd == hwndVert ? "vertical" : "horizontal");
+        for (SHORT pos : {6, 7, 7, 10, 0, 1, 9, 4}) {
+            SCOPED_TRACE(pos);
+            WinSendMsg(hwnd, SBM_SETPOS, MPFROMSHORT(pos), 0);
+            ExpectDrawnAsWhole(hwnd);
+        }
+    }
+    SetBar(hwndVert, 0, 0, 20);
+    HeadlessRunUntilIdle();
+    const POINTL pt = Along(hwndVert, Length(hwndVert) - Thickness(hwndVert) - 2);
+    HeadlessMouseDown(pt.x, pt.y);
+    HeadlessRunUntilIdle();
+    WinSendMsg(hwndVert, SBM_SETPOS, MPFROMSHORT(3), 0);
+    ExpectDrawnAsWhole(hwndVert);
+    HeadlessMouseUp(pt.x, pt.y);
+    HeadlessRunUntilIdle();
 }
 
 }  // namespace
