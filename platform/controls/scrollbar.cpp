@@ -315,9 +315,16 @@ MRESULT OnWheel(ScrollBar* sb, MPARAM mp1, MPARAM mp2) {
     const int lines = std::clamp<int>((SHORT)SHORT1FROMMP(mp1), -kWheelMaxLines, kWheelMaxLines);
     if (lines == 0 || !Active(sb)) return TRUE;
     const USHORT code = lines > 0 ? SB_LINEUP : SB_LINEDOWN;
+    // The owner moves its window a line at a time: told ahead, the screen
+    // copies it once for the lot.
+    pm::ExpectScrolls(std::abs(lines));
     for (int i = 0; i < std::abs(lines); ++i) {
-        if (!Notify(sb, code, sb->pos)) return TRUE;
+        if (!Notify(sb, code, sb->pos)) {
+            pm::EndScrolls();
+            return TRUE;
+        }
     }
+    pm::EndScrolls();
     Notify(sb, SB_ENDSCROLL, sb->pos);
     return TRUE;
 }

@@ -21,6 +21,7 @@ constexpr LONG kMaxSide = 32767;
 constexpr size_t kMaxPixels = size_t{1} << 28;
 
 bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
+    EndMoves();
     Settle();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
@@ -62,6 +63,7 @@ bool Surface::Resize(LONG newCx, LONG newCy, uint32_t fill) {
 }
 
 bool Surface::Renew(LONG newCx, LONG newCy, uint32_t fill, bool* keptTopLeft) {
+    EndMoves();
     newCx = std::max<LONG>(newCx, 0);
     newCy = std::max<LONG>(newCy, 0);
     const size_t pixels = static_cast<size_t>(newCx) * static_cast<size_t>(newCy);
@@ -176,6 +178,70 @@ void Surface::MoveDamage(const RECTL& part, LONG dx, LONG dy) {
     for (const RECTL& d : before) Damage(RectIntersect(RectOffset(d, dx, dy), part));
 }
 
+void Surface::ExpectMoves(int moves) {
+    EndMoves();
+    run.expected = std::max(moves, 0);
+}
+
+void Surface::EndMoves() {
+    // The screen is ahead of memory: it gets the part as memory has it.
+    if (run.made < run.sent) Damage(run.part);
+    run = MoveRun{};
+}
+
+namespace {
+
+// The stretch of `part` a move by dx, dy fills from outside it, `n` moves
+// deep: the rows (or columns) its first n moves bring in.
+RECTL Entering(const RECTL& part, LONG dx, LONG dy, LONG n) {
+    RECTL r = part;
+    if (dy > 0) r.yTop = std::min(part.yTop, part.yBottom + dy * n);
+    if (dy < 0) r.yBottom = std::max(part.yBottom, part.yTop + dy * n);
+    if (dx > 0) r.xRight = std::min(part.xRight, part.xLeft + dx * n);
+    if (dx < 0) r.xLeft = std::max(part.xLeft, part.xRight + dx * n);
+    return r;
+}
+
+}  // namespace
+
+bool Surface::MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
+    if (!hostMove) return false;
+    const bool same = run.made > 0 && part.xLeft == run.part.xLeft && part.xRight == run.part.xRight &&
+                      part.yBottom == run.part.yBottom && part.yTop == run.part.yTop && dx == run.dx && dy == run.dy;
+    if (run.made > 0 && (!same || run.made >= run.sent)) EndMoves();
+    if (run.expected > 1 && run.made == 0 && (dx == 0 || dy == 0)) {
+        // The first of the run: the copy of all of them, into the rows their
+        // sum reaches, from rows the first move reads.
+        const LONG n = run.expected;
+        const RECTL entering = Entering(part, dx, dy, n - 1);
+        RECTL into = part;
+        if (dy > 0) into.yBottom = entering.yTop;
+        if (dy < 0) into.yTop = entering.yBottom;
+        if (dx > 0) into.xLeft = entering.xRight;
+        if (dx < 0) into.xRight = entering.xLeft;
+        if (RectEmpty(into) || !hostMove(into, dx * n, dy * n)) {
+            run = MoveRun{};
+            return false;
+        }
+        run.part = part;
+        run.dx = dx;
+        run.dy = dy;
+        run.sent = static_cast<int>(n);
+    } else if (run.made == 0 || !same) {
+        run = MoveRun{};
+        if (!hostMove(part, dx, dy)) return false;
+        MoveDamage(part, dx, dy);
+        return true;
+    }
+    ++run.made;
+    MoveDamage(part, dx, dy);
+    // Each move of the run fills its entering rows from outside the part;
+    // the one copy left them as they were, so they are sent as drawn.
+    Damage(Entering(part, dx, dy, 1));
+    if (run.made == run.sent) run = MoveRun{};
+    return true;
+}
+
 void Surface::Keep() {
     Settle();
     if (!lent) return;
@@ -192,6 +258,11 @@ void Surface::Forget() {
     deferredFrom.clear();
     deferredKept.clear();
     deferredTouched = 0;
+}
+
+void Surface::SettleDamage() {
+    for (const RECTL& d : damage)
+        for (LONG y = std::max<LONG>(d.yBottom, 0); y < std::min(d.yTop, cy) && Deferred(); ++y) Row(y, d.xLeft, d.xRight);
 }
 
 int32_t Surface::KeepRow(LONG y) {
@@ -434,9 +505,10 @@ void ScrollPixels(const RECTL& area, LONG dx, LONG dy, const Region& clip) {
         MoveNow(s, src, dst, parts, dx, dy);
     // One part moves on the screen as one copy there; parts side by side
     // could overwrite each other's source, so they are sent as painted.
-    if (parts.size() == 1 && s.hostMove && s.hostMove(parts[0], dx, dy)) {
-        s.MoveDamage(parts[0], dx, dy);
-        return;
+    if (parts.size() == 1) {
+        if (s.MoveOnScreen(parts[0], dx, dy)) return;
+    } else {
+        s.EndMoves();
     }
     for (const RECTL& i : parts) s.Damage(i);
 }

@@ -62,6 +62,25 @@ struct Surface {
     // by dx, dy: what was not yet sent went with them, so it is also damage
     // where it landed.
     void MoveDamage(const RECTL& part, LONG dx, LONG dy);
+    // Moves told ahead: the lines of a wheel notch, each a move of one part
+    // by the same distance, its uncovered strip painted between them. The
+    // first goes to the screen as one copy of their sum, so that the server
+    // copies the window once; the rows that copy cannot give are sent as
+    // drawn. Fewer moves than told, another move, or a present before the
+    // last, and the part is sent whole.
+    void ExpectMoves(int moves);
+    void EndMoves();
+    // ScrollPixels moved the one part by dx, dy in memory: true when the
+    // screen moves it too, its damage then moved with it.
+    bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
+    struct MoveRun {
+        int expected = 0;  // moves told, 0 when none are
+        int made = 0;
+        int sent = 0;      // moves the screen has made already
+        RECTL part{};
+        LONG dx = 0, dy = 0;
+    };
+    MoveRun run;
     uint32_t* Pixels() {
         Settle();
         return Base();
@@ -112,6 +131,9 @@ struct Surface {
     }
     // Drops a deferred move, for pixels about to be drawn anew.
     void Forget();
+    // Makes the deferred rows that are to be sent, once the host no longer
+    // reads the memory: a host reads lent memory as it is.
+    void SettleDamage();
 
 private:
     uint32_t* Base() { return lent ? lent : storage.data(); }

@@ -44,6 +44,12 @@ void SetHostTitle(PCSZ cp850);
 void NoteMessageBox(PCSZ captionCp850, PCSZ textCp850, USHORT style);
 bool HostWindowOpen();
 
+// The owner will move its window `moves` times by one distance, painting
+// what each move uncovers (the lines of a wheel notch): the screen makes
+// them as one move. EndScrolls once they are told, made or not.
+void ExpectScrolls(int moves);
+void EndScrolls();
+
 // The window's accelerator table, used when translating keys for windows
 // inside it (set by WinSetAccelTable).
 HACCEL QueryAccel(HWND hwndFrame);

@@ -129,14 +129,14 @@ void Present(bool force) {
     // Memory the display refused to read is given back, the pixels kept.
     if (host::TakesBackMemory()) desktop.Keep();
     if (force || host::NeedsWholeFrame(desktop.cx, desktop.cy)) desktop.Damage(RECTL{0, 0, desktop.cx, desktop.cy});
+    // Moves told ahead and not all made yet are shown as memory has them.
+    desktop.EndMoves();
     // The host reads lent memory as it is: a deferred move is made where it
     // is sent (once the host has done reading the last frame). The rest of
     // it waits; the copy on the screen shows it there.
     if (desktop.Deferred()) {
         host::WaitLentMemory();
-        for (const RECTL& d : desktop.damage)
-            for (LONG y = std::max<LONG>(d.yBottom, 0); y < std::min(d.yTop, desktop.cy); ++y)
-                desktop.Row(y, d.xLeft, d.xRight);
+        desktop.SettleDamage();
     }
     host::Present(desktop);
     desktop.damage.clear();

@@ -23,6 +23,10 @@ void MoveChildren(pm::Window* w, const RECTL& area, SHORT dx, SHORT dy) {
 
 }  // namespace
 
+void pm::ExpectScrolls(int moves) { gpi::Desktop().ExpectMoves(moves); }
+
+void pm::EndScrolls() { gpi::Desktop().EndMoves(); }
+
 SHORT WinScrollWindow(HWND hwnd, SHORT dx, SHORT dy, const RECTL* prclScroll, const RECTL* prclClip,
                       HRGN /*hrgnUpdate*/, PRECTL prclUpdate, USHORT fs) {
     pm::Window* w = pm::Lookup(hwnd);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "gpi.h"
 #include "xvfb_support.h"
 
@@ -23,11 +25,19 @@ protected:
         xtest::XvfbTest::SetUp();
         std::string error;
         ASSERT_TRUE(host::Open(kCx, kCy, &error)) << error;
-        gpi::Desktop().Resize(kCx, kCy, 0);
+        // The host's calls, as the window system installs them.
+        gpi::Surface& desktop = gpi::Desktop();
+        desktop.memory = host::LendMemory;
+        desktop.memoryKept = host::LentMemoryKept;
+        desktop.lenderReading = host::ReadingLentMemory;
+        desktop.hostMove = host::MoveOnScreen;
+        desktop.deferMoves = host::DefersMoves();
+        desktop.Resize(kCx, kCy, 0);
         Paint(RECTL{0, 0, kCx, kCy}, 0);
         Show();
     }
     void TearDown() override {
+        gpi::Desktop() = gpi::Surface{};
         host::Close();
         xtest::XvfbTest::TearDown();
     }
@@ -45,8 +55,13 @@ protected:
         x11::WaitForCopy();
         gpi::ScrollPixels(area, dx, dy, clip);
     }
+    // As the window system presents: moves told ahead end, and deferred
+    // rows to be sent are made once the server has read the last frame.
     static void Show() {
         gpi::Surface& desktop = gpi::Desktop();
+        desktop.EndMoves();
+        host::WaitLentMemory();
+        desktop.SettleDamage();
         host::Present(desktop);
         desktop.damage.clear();
         // As the message loop does before anything else touches the pixels.
@@ -132,6 +147,54 @@ TEST_F(X11Scroll, AMoveClippedToSeveralPartsShowsTheDesktop) {
         SCOPED_TRACE(m.what);
         Paint(RECTL{100, 20, 140, 40}, 4);
         Scroll(m.area, m.dx, m.dy, clip);
+        Show();
+        EXPECT_EQ(Difference(), "");
+    }
+}
+
+// Moves told ahead (a wheel notch) reach the screen as one copy: whether
+// all are made, fewer, another between them, or a present comes before the
+// last, the window must show the desktop's pixels once the run ends.
+TEST_F(X11Scroll, MovesToldAheadShowTheDesktopHoweverManyCome) {
+    const RECTL view{0, 10, 200, 150};
+    struct Step {
+        LONG dx, dy;
+        bool showAfter;
+    };
+    const struct {
+        const char* what;
+        int told;
+        std::vector<Step> steps;
+        bool paint;  // each uncovered strip painted, as a window would
+    } cases[] = {
+        {"three lines up", 3, {{0, 12, false}, {0, 12, false}, {0, 12, false}}, true},
+        {"three lines down", 3, {{0, -12, false}, {0, -12, false}, {0, -12, false}}, true},
+        {"three columns left", 3, {{-9, 0, false}, {-9, 0, false}, {-9, 0, false}}, true},
+        {"the end of the text: one of three", 3, {{0, 12, false}}, true},
+        {"two of three", 3, {{0, -12, false}, {0, -12, false}}, true},
+        {"another distance between", 3, {{0, 12, false}, {0, 7, false}, {0, 12, false}}, true},
+        {"a present before the last", 3, {{0, 12, true}, {0, 12, false}, {0, 12, false}}, true},
+        {"nothing painted between", 3, {{0, 12, false}, {0, 12, false}, {0, 12, false}}, false},
+        {"more than the view holds", 20, {{0, 12, false}, {0, 12, false}}, true},
+        {"more moves than told", 2, {{0, -12, false}, {0, -12, false}, {0, -12, false}}, true},
+    };
+    uint32_t seed = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Paint(RECTL{40, 60, 90, 80}, seed++);  // drawn, not yet shown
+        gpi::Desktop().ExpectMoves(c.told);
+        for (const Step& m : c.steps) {
+            Scroll(view, m.dx, m.dy, gpi::Region(gpi::RectOffset(view, m.dx, m.dy)));
+            if (c.paint) {
+                gpi::Region strip(view);
+                strip.Subtract(gpi::RectOffset(view, m.dx, m.dy));
+                for (const RECTL& r : strip.Rects()) Paint(r, seed++);
+            }
+            Paint(RECTL{200, 10 + static_cast<LONG>(seed % 7) * 20, 216, 30 + static_cast<LONG>(seed % 7) * 20}, seed);
+            ++seed;
+            if (m.showAfter) Show();
+        }
+        gpi::Desktop().EndMoves();
         Show();
         EXPECT_EQ(Difference(), "");
     }
