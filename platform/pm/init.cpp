@@ -75,7 +75,8 @@ HAB pm::Initialize() {
     gpi::Desktop().lenderReading = host::ReadingLentMemory;
     gpi::Desktop().hostMove = host::MoveOnScreen;
     gpi::Desktop().deferMoves = host::DefersMoves();
-    gpi::Desktop().Resize(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
+    // The desktop is drawn whole before the first frame: nothing to fill.
+    gpi::Desktop().Renew(cx, cy, gpi::ResolveColor(CLR_DARKCYAN));
     s.desktop = MakeRoot(HWND_DESKTOP, true);
     s.desktop->cx = cx;
     s.desktop->cy = cy;
