@@ -135,7 +135,6 @@ void Abandon(State& s) {
     Image& img = s.image;
     if (img.image) {
         if (img.shared) {
-            StopPopulating();
             shmdt(img.shm.shmaddr);
             img.image->data = nullptr;
         }

@@ -5,9 +5,7 @@
 // straight into the image, so presenting copies nothing on this side.
 #include "x11_state.h"
 
-#include <pthread.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -20,42 +18,6 @@
 namespace x11 {
 
 namespace {
-
-// A new segment's pages are made on another thread while the window is set
-// up, rather than one fault at a time while the first frame is drawn; the
-// pixels are not touched. A thread that cannot be had leaves them to the
-// faults; one still running at an exit is let be.
-struct Populating {
-    pthread_t thread{};
-    bool running = false;
-    char* address = nullptr;
-    size_t bytes = 0;
-};
-
-Populating& Pages() {
-    static Populating pages;
-    return pages;
-}
-
-void* Populate(void*) {
-#if defined(MADV_POPULATE_WRITE)
-    madvise(Pages().address, Pages().bytes, MADV_POPULATE_WRITE);
-#endif
-    return nullptr;
-}
-
-void StartPopulating(char* address, size_t bytes) {
-    StopPopulating();
-#if defined(MADV_POPULATE_WRITE)
-    Populating& p = Pages();
-    p.address = address;
-    p.bytes = bytes;
-    p.running = pthread_create(&p.thread, nullptr, Populate, nullptr) == 0;
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
 
 bool DirectFormat(const XImage* im) {
     const uint32_t one = 1;
@@ -79,7 +41,6 @@ bool CreateShared(State& s, int cx, int cy) {
     img.shm.shmaddr = img.image->data = static_cast<char*>(shmat(img.shm.shmid, nullptr, 0));
     img.shm.readOnly = True;
     bool ok = img.shm.shmaddr != reinterpret_cast<char*>(-1);
-    if (ok) StartPopulating(img.shm.shmaddr, bytes);
     if (ok) {
         // The one round trip of the image: a refused attach (a remote
         // server) must be known before the first present.
@@ -91,7 +52,6 @@ bool CreateShared(State& s, int cx, int cy) {
     // even if the program is killed.
     shmctl(img.shm.shmid, IPC_RMID, nullptr);
     if (!ok) {
-        StopPopulating();
         if (img.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(img.shm.shmaddr);
         img.image->data = nullptr;
         XDestroyImage(img.image);
@@ -184,12 +144,6 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
 
 }  // namespace
 
-void StopPopulating() {
-    Populating& p = Pages();
-    if (p.running) pthread_join(p.thread, nullptr);
-    p.running = false;
-}
-
 bool ImageCreate(int cx, int cy) {
     State& s = S();
     bool ok = cx > 0 && cy > 0 && ReshapeShared(s, cx, cy);
@@ -212,7 +166,6 @@ void ImageDestroy() {
     if (img.shared) {
         WaitForCopy();
         if (!s.lost) XShmDetach(s.display, &img.shm);
-        StopPopulating();
         shmdt(img.shm.shmaddr);
         img.image->data = nullptr;
     }

@@ -128,8 +128,6 @@ void WaitForCopy();
 uint32_t* LendImage(LONG cx, LONG cy, LONG* stride);
 // The desktop's hostMove: the window's pixels moved by a copy in the server.
 bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy);
-// Waits until a new segment's pages are made, before it is let go.
-void StopPopulating();
 // Before a present: the segment was refused, so the lent memory is wanted
 // back; or nothing of a desktop of this size is shown yet.
 bool TakesBackMemoryNow();
