@@ -23,9 +23,23 @@ void MoveChildren(pm::Window* w, const RECTL& area, SHORT dx, SHORT dy) {
 
 }  // namespace
 
-void pm::ExpectScrolls(int moves) { gpi::Desktop().ExpectMoves(moves); }
+namespace {
+bool scrollsTold = false;
+}  // namespace
 
-void pm::EndScrolls() { gpi::Desktop().EndMoves(); }
+// The caret stays off until the moves are made: put back after each, it
+// would be drawn into rows the next one moves.
+void pm::ExpectScrolls(int moves) {
+    if (!scrollsTold) pm::CaretHide();
+    scrollsTold = true;
+    gpi::Desktop().ExpectMoves(moves);
+}
+
+void pm::EndScrolls() {
+    gpi::Desktop().EndMoves();
+    if (scrollsTold) pm::CaretShow();
+    scrollsTold = false;
+}
 
 SHORT WinScrollWindow(HWND hwnd, SHORT dx, SHORT dy, const RECTL* prclScroll, const RECTL* prclClip,
                       HRGN /*hrgnUpdate*/, PRECTL prclUpdate, USHORT fs) {
