@@ -338,21 +338,71 @@ void FontBuiltinGlyph(const Font& f, UCHAR ch, GlyphImage* g) {
 
 bool IsCellGlyph(char32_t cp) { return cp >= 0x2500 && cp <= 0x259F; }
 
-// Fills a font from a FreeType face: every glyph of code page 850 (with the
-// screen symbols), and a cell measured from the ink, since the outlines rise
-// above the ascender the font states.
-void FontFromFace(FT_Face face, Font* f) {
+// What the glyphs rendered so far reach, for the cell.
+struct Reach {
     LONG maxTop = 0, maxBottom = 0, maxAdvance = 0, sumAdvance = 0, letters = 0;
-    for (int b = 1; b < 256; ++b) {
+    void Add(const Reach& r) {
+        maxTop = std::max(maxTop, r.maxTop);
+        maxBottom = std::max(maxBottom, r.maxBottom);
+        maxAdvance = std::max(maxAdvance, r.maxAdvance);
+        sumAdvance += r.sumAdvance;
+        letters += r.letters;
+    }
+};
+
+// Renders the glyphs of code page 850 (with the screen symbols) from byte
+// `from` up to `to`.
+void FontRenderRange(FT_Face face, Font* f, int from, int to, Reach* reach) {
+    for (int b = from; b < to; ++b) {
         char32_t cp = CpToUnicode(static_cast<BYTE>(b), true);
         GlyphImage& g = f->glyphs[b];
         if (IsCellGlyph(cp)) continue;
         if (!FontRender(face, cp, &g) && !FontRender(face, U'?', &g)) continue;
-        maxTop = std::max(maxTop, g.top);
-        maxBottom = std::max(maxBottom, g.h - g.top);
-        maxAdvance = std::max(maxAdvance, g.advance);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) { sumAdvance += g.advance; ++letters; }
+        reach->maxTop = std::max(reach->maxTop, g.top);
+        reach->maxBottom = std::max(reach->maxBottom, g.h - g.top);
+        reach->maxAdvance = std::max(reach->maxAdvance, g.advance);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) { reach->sumAdvance += g.advance; ++reach->letters; }
     }
+}
+
+// A face of the file at the size, from a library of its own; null if none.
+FT_Face FontOpenFace(FT_Library lib, const FontFile& file, LONG pixels) {
+    const FontLibraries& l = Lib();
+    FT_Face face = nullptr;
+    if (!lib || file.file.empty() || l.FT_New_Face(lib, file.file.c_str(), file.index, &face) != 0) return nullptr;
+    if (l.FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) return face;
+    l.FT_Done_Face(face);
+    return nullptr;
+}
+
+// Fills a font from a FreeType face: every glyph, and a cell measured from
+// the ink, since the outlines rise above the ascender the font states. The
+// upper half of the code page is rendered meanwhile on another thread, from
+// a face of the same file opened through `helper` (its own library), when
+// one is to be had.
+void FontFromFace(FT_Face face, Font* f, FT_Library helper, const FontFile& file) {
+    constexpr int kHalf = 128;
+    Reach low, high;
+    bool highDone = false;
+    std::thread other;
+    if (helper) {
+        try {
+            other = std::thread([&] {
+                FT_Face second = FontOpenFace(helper, file, f->pixels);
+                if (!second) return;
+                FontRenderRange(second, f, kHalf, 256, &high);
+                Lib().FT_Done_Face(second);
+                highDone = true;
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    FontRenderRange(face, f, 1, kHalf, &low);
+    if (other.joinable()) other.join();
+    if (!highDone) FontRenderRange(face, f, kHalf, 256, &high);
+    low.Add(high);
+    const LONG maxTop = low.maxTop, maxBottom = low.maxBottom, maxAdvance = low.maxAdvance;
+    const LONG sumAdvance = low.sumAdvance, letters = low.letters;
     GlyphImage space;
     if (FontRender(face, U' ', &space)) f->glyphs[' '].advance = space.advance;
     f->descent = std::max<LONG>(maxBottom, 1);
@@ -403,22 +453,20 @@ void FontBuiltin(Font* f) {
     }
 }
 
-// A font from the host's file through a FreeType library of its own (null
-// for none), so that two fonts can be made at once on two threads.
-std::unique_ptr<Font> FontMake(const char* faceName, const FontFile& file, LONG pixels, bool fixed, FT_Library lib) {
+// A font from the host's file through FreeType libraries of its own (null
+// for none), so that two fonts can be made at once on two threads, each
+// with a helper.
+std::unique_ptr<Font> FontMake(const char* faceName, const FontFile& file, LONG pixels, bool fixed, FT_Library lib,
+                               FT_Library helper) {
     auto f = std::make_unique<Font>();
     f->face = faceName;
     f->fixed = fixed;
     f->pixels = pixels;
-    FT_Face face = nullptr;
-    const FontLibraries& l = Lib();
-    if (lib && !file.file.empty() && l.FT_New_Face(lib, file.file.c_str(), file.index, &face) == 0) {
-        if (l.FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) == 0) {
-            f->source = file.file;
-            f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
-            FontFromFace(face, f.get());
-        }
-        l.FT_Done_Face(face);
+    if (FT_Face face = FontOpenFace(lib, file, pixels)) {
+        f->source = file.file;
+        f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+        FontFromFace(face, f.get(), helper, file);
+        Lib().FT_Done_Face(face);
     }
     if (f->cellCx <= 0 || f->cellCy <= 0) FontBuiltin(f.get());
     return f;
@@ -435,7 +483,7 @@ struct FontTable {
     bool courierLoaded = false;
     bool deferCache = false;   // the cache file and the libraries wait for WriteFontCache
     std::string cacheRecipe;   // what the fonts waiting for the file were built for
-    FT_Library freetype[2] = {};  // still open after a build, one a font
+    FT_Library freetype[4] = {};  // still open after a build: each font's and its helper's
     FcConfig* config = nullptr;   // the configuration loaded for the build, if not fontconfig's own
     bool fontconfig = false;
     bool librariesOpen = false;
@@ -469,7 +517,8 @@ void FontBuild() {
     t.fonts.clear();
     bool opened = t.hostFonts && FontLibrariesOpen();
     const FontLibraries& l = Lib();
-    FT_Library lib[2] = {};
+    // One library for each font and one for each font's helper thread.
+    FT_Library lib[4] = {};
     for (FT_Library& one : lib)
         if (opened && l.FT_Init_FreeType(&one) != 0) one = nullptr;
     FcConfig* config = nullptr;
@@ -480,17 +529,18 @@ void FontBuild() {
         FontFindFile(config, kFixedPattern, &fixedFile);
     }
     // Each font is rasterised by its own FreeType library, the proportional
-    // one on a second thread while this one does Courier: the join ends
-    // when those 256 glyphs are done. Without a thread they are made in turn.
+    // one on a second thread while this one does Courier (each with a
+    // helper for half its glyphs): the join ends when those glyphs are
+    // done. Without a thread they are made in turn.
     std::unique_ptr<Font> system;
     std::thread other;
     try {
-        other = std::thread([&] { system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0]); });
+        other = std::thread([&] { system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]); });
     } catch (const std::system_error&) {
     }
-    std::unique_ptr<Font> fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1]);
+    std::unique_ptr<Font> fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1], lib[3]);
     if (other.joinable()) other.join();
-    else system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0]);
+    else system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]);
     // Only fonts the host really has are kept for the next start: the
     // built-in one, where fontconfig found none, would outlast a font
     // installed later in a folder the cache's key does not name.
@@ -500,8 +550,7 @@ void FontBuild() {
     t.system = 1;
     t.fonts.push_back(std::move(fixed));
     t.fixed = 2;
-    t.freetype[0] = lib[0];
-    t.freetype[1] = lib[1];
+    for (int i = 0; i < 4; ++i) t.freetype[i] = lib[i];
     t.config = config;
     t.fontconfig = fc;
     t.librariesOpen = opened;
