@@ -208,7 +208,7 @@ bool Surface::MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
     if (!hostMove) return false;
     const bool same = run.made > 0 && part.xLeft == run.part.xLeft && part.xRight == run.part.xRight &&
                       part.yBottom == run.part.yBottom && part.yTop == run.part.yTop && dx == run.dx && dy == run.dy;
-    if (run.made > 0 && (!same || run.made >= run.sent)) EndMoves();
+    if (run.made > 0 && !same) EndMoves();
     if (run.expected > 1 && run.made == 0 && (dx == 0 || dy == 0)) {
         // The first of the run: the copy of all of them, into the rows their
         // sum reaches, from rows the first move reads.

@@ -21,10 +21,8 @@ void MoveChildren(pm::Window* w, const RECTL& area, SHORT dx, SHORT dy) {
     }
 }
 
-}  // namespace
+bool scrollsTold = false;  // between ExpectScrolls and EndScrolls
 
-namespace {
-bool scrollsTold = false;
 }  // namespace
 
 // The caret stays off until the moves are made: put back after each, it
