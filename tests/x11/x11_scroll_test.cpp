@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <algorithm>
-
 #include "gpi.h"
 #include "xvfb_support.h"
 
