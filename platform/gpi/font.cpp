@@ -18,11 +18,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -37,6 +39,7 @@
 namespace gpi {
 
 const char* fontLibraryFiles[2] = {"libfreetype.so.6", "libfontconfig.so.1"};
+const char* packagedFontFolder = "/usr/share/fonts/opentype/urw-base35/";
 
 namespace {
 
@@ -115,13 +118,14 @@ void* FontLibraryOpen(const char* file) {
     return library;
 }
 
-// False, with nothing left open, when either library or one of its calls is
-// missing: the fonts are then the fixed-pitch fallback.
-bool FontLibrariesOpen() {
+// False, with nothing left open, when either library (fontconfig only when
+// `withFontconfig`) or one of its calls is missing: the fonts are then the
+// fixed-pitch fallback.
+bool FontLibrariesOpen(bool withFontconfig) {
     FontLibraries& l = Lib();
     l.freetype = FontLibraryOpen(fontLibraryFiles[0]);
-    l.fontconfig = l.freetype ? FontLibraryOpen(fontLibraryFiles[1]) : nullptr;
-    bool ok = l.freetype && l.fontconfig;
+    l.fontconfig = l.freetype && withFontconfig ? FontLibraryOpen(fontLibraryFiles[1]) : nullptr;
+    bool ok = l.freetype && (l.fontconfig || !withFontconfig);
     const char* missing = nullptr;
 #define VELMAR_FONT_SYMBOL(library, fn) \
     (ok = ok && (FontSymbol(l.library, #fn, &l.fn) || (missing = #fn, false)))
@@ -133,22 +137,24 @@ bool FontLibrariesOpen() {
     VELMAR_FONT_SYMBOL(freetype, FT_Get_Char_Index);
     VELMAR_FONT_SYMBOL(freetype, FT_Load_Glyph);
     VELMAR_FONT_SYMBOL(freetype, FT_Render_Glyph);
-    VELMAR_FONT_SYMBOL(fontconfig, FcInit);
-    VELMAR_FONT_SYMBOL(fontconfig, FcFini);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigCreate);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigDestroy);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigParseAndLoad);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigBuildFonts);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigGetCacheDirs);
-    VELMAR_FONT_SYMBOL(fontconfig, FcStrListNext);
-    VELMAR_FONT_SYMBOL(fontconfig, FcStrListDone);
-    VELMAR_FONT_SYMBOL(fontconfig, FcNameParse);
-    VELMAR_FONT_SYMBOL(fontconfig, FcConfigSubstitute);
-    VELMAR_FONT_SYMBOL(fontconfig, FcDefaultSubstitute);
-    VELMAR_FONT_SYMBOL(fontconfig, FcFontMatch);
-    VELMAR_FONT_SYMBOL(fontconfig, FcPatternDestroy);
-    VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetString);
-    VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetInteger);
+    if (withFontconfig) {
+        VELMAR_FONT_SYMBOL(fontconfig, FcInit);
+        VELMAR_FONT_SYMBOL(fontconfig, FcFini);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigCreate);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigDestroy);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigParseAndLoad);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigBuildFonts);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigGetCacheDirs);
+        VELMAR_FONT_SYMBOL(fontconfig, FcStrListNext);
+        VELMAR_FONT_SYMBOL(fontconfig, FcStrListDone);
+        VELMAR_FONT_SYMBOL(fontconfig, FcNameParse);
+        VELMAR_FONT_SYMBOL(fontconfig, FcConfigSubstitute);
+        VELMAR_FONT_SYMBOL(fontconfig, FcDefaultSubstitute);
+        VELMAR_FONT_SYMBOL(fontconfig, FcFontMatch);
+        VELMAR_FONT_SYMBOL(fontconfig, FcPatternDestroy);
+        VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetString);
+        VELMAR_FONT_SYMBOL(fontconfig, FcPatternGetInteger);
+    }
 #undef VELMAR_FONT_SYMBOL
     if (missing)
         std::fprintf(stderr, "velmar: the font libraries have no %s; text is drawn in the built-in fixed-pitch font\n",
@@ -250,6 +256,37 @@ bool FontFindFile(FcConfig* config, const char* pattern, FontFile* found) {
     }
     l.FcPatternDestroy(match);
     return ok;
+}
+
+// Debian's fonts-urw-base35 files (in packagedFontFolder), which the
+// system's fontconfig configuration answers for the two patterns above. Loading that configuration (dozens of
+// files) is most of a first start, so where the user has not steered
+// fontconfig the files are taken as they are, and fontconfig is asked only
+// when one is missing or cannot be read.
+constexpr const char* kSystemFile = "NimbusSans-Regular.otf";
+constexpr const char* kFixedFile = "NimbusMonoPS-Bold.otf";
+
+// Whether fontconfig could answer other files than the system's
+// configuration gives: a configuration named by the environment, or
+// settings or fonts of the user's own.
+bool FontconfigSteered() {
+    for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    struct stat st;
+    for (const std::string& path : UserFontconfigPaths())
+        if (lstat(path.c_str(), &st) == 0) return true;
+    return false;
+}
+
+bool PackagedFile(const char* name, FontFile* found) {
+    const std::string path = std::string(packagedFontFolder) + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), R_OK) != 0) return false;
+    found->file = path;
+    found->index = 0;
+    return true;
 }
 
 // ============================================================================
@@ -498,6 +535,37 @@ FontTable& Fonts() {
     return table;
 }
 
+// The libraries a build opened, let go: FreeType's four, the loaded
+// configuration, fontconfig's own, and the files.
+void FontLibrariesRelease(FT_Library (&libs)[4], FcConfig** config, bool* fontconfig) {
+    const FontLibraries& l = Lib();
+    for (FT_Library& lib : libs) {
+        if (lib) l.FT_Done_FreeType(lib);
+        lib = nullptr;
+    }
+    if (*config) l.FcConfigDestroy(*config);
+    *config = nullptr;
+    if (*fontconfig) l.FcFini();
+    *fontconfig = false;
+    FontLibrariesClose();
+}
+
+// Both fonts from the host's files, each rasterised by its own FreeType
+// library: the proportional one on a second thread while this one does
+// Courier (each with a helper for half its glyphs), so the join ends when
+// those glyphs are done. Without a thread they are made in turn.
+void FontMakeBoth(const FontFile& systemFile, const FontFile& fixedFile, FT_Library (&lib)[4],
+                  std::unique_ptr<Font>* system, std::unique_ptr<Font>* fixed) {
+    std::thread other;
+    try {
+        other = std::thread([&] { *system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]); });
+    } catch (const std::system_error&) {
+    }
+    *fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1], lib[3]);
+    if (other.joinable()) other.join();
+    else *system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]);
+}
+
 // Both fonts are made at once, the first time any is needed; the glyphs are
 // all in the cache afterwards, so FreeType and fontconfig are let go again.
 void FontBuild() {
@@ -515,37 +583,35 @@ void FontBuild() {
         return;
     }
     t.fonts.clear();
-    bool opened = t.hostFonts && FontLibrariesOpen();
-    const FontLibraries& l = Lib();
-    // One library for each font and one for each font's helper thread.
-    FT_Library lib[4] = {};
-    for (FT_Library& one : lib)
-        if (opened && l.FT_Init_FreeType(&one) != 0) one = nullptr;
-    FcConfig* config = nullptr;
-    bool fc = opened && FontConfigLoad(&config);
     FontFile systemFile, fixedFile;
-    if (fc) {
-        FontFindFile(config, kSystemPattern, &systemFile);
-        FontFindFile(config, kFixedPattern, &fixedFile);
+    bool packaged = t.hostFonts && !FontconfigSteered() && PackagedFile(kSystemFile, &systemFile) &&
+                    PackagedFile(kFixedFile, &fixedFile);
+    std::unique_ptr<Font> system, fixed;
+    FT_Library lib[4] = {};  // one for each font and one for each font's helper thread
+    FcConfig* config = nullptr;
+    bool fc = false, opened = false;
+    for (;;) {
+        opened = t.hostFonts && FontLibrariesOpen(!packaged);
+        const FontLibraries& l = Lib();
+        for (FT_Library& one : lib)
+            if (opened && l.FT_Init_FreeType(&one) != 0) one = nullptr;
+        fc = opened && !packaged && FontConfigLoad(&config);
+        if (fc) {
+            FontFindFile(config, kSystemPattern, &systemFile);
+            FontFindFile(config, kFixedPattern, &fixedFile);
+        }
+        FontMakeBoth(systemFile, fixedFile, lib, &system, &fixed);
+        // A packaged file FreeType cannot read: fontconfig answers instead.
+        if (!packaged || !opened || (system->source != "built-in" && fixed->source != "built-in")) break;
+        FontLibrariesRelease(lib, &config, &fc);
+        packaged = false;
+        systemFile = fixedFile = FontFile{};
     }
-    // Each font is rasterised by its own FreeType library, the proportional
-    // one on a second thread while this one does Courier (each with a
-    // helper for half its glyphs): the join ends when those glyphs are
-    // done. Without a thread they are made in turn.
-    std::unique_ptr<Font> system;
-    std::thread other;
-    try {
-        other = std::thread([&] { system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]); });
-    } catch (const std::system_error&) {
-    }
-    std::unique_ptr<Font> fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1], lib[3]);
-    if (other.joinable()) other.join();
-    else system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]);
     // Only fonts the host really has are kept for the next start: the
     // built-in one, where fontconfig found none, would outlast a font
     // installed later in a folder the cache's key does not name.
     const bool fromHost = system->source != "built-in" && fixed->source != "built-in";
-    if (lib[0] && lib[1] && fc && fromHost) t.cacheRecipe = recipe;
+    if (lib[0] && lib[1] && (fc || packaged) && fromHost) t.cacheRecipe = recipe;
     t.fonts.push_back(std::move(system));
     t.system = 1;
     t.fonts.push_back(std::move(fixed));
@@ -565,16 +631,8 @@ void FontBuildFinish() {
     if (!t.cacheRecipe.empty()) FontCacheSave(t.cacheRecipe, t.fonts);
     t.cacheRecipe.clear();
     if (!t.librariesOpen) return;
-    const FontLibraries& l = Lib();
-    for (FT_Library& lib : t.freetype) {
-        if (lib) l.FT_Done_FreeType(lib);
-        lib = nullptr;
-    }
-    if (t.config) l.FcConfigDestroy(t.config);
-    t.config = nullptr;
-    if (t.fontconfig) l.FcFini();
-    FontLibrariesClose();
-    t.fontconfig = t.librariesOpen = false;
+    FontLibrariesRelease(t.freetype, &t.config, &t.fontconfig);
+    t.librariesOpen = false;
 #if defined(__GLIBC__)
     // Fontconfig leaves many small freed blocks: give the pages back.
     malloc_trim(0);

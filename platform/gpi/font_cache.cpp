@@ -20,14 +20,28 @@ namespace gpi {
 
 namespace {
 
-constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'F', 'N', 'T', '2'};
-constexpr uint32_t kMaxGlyphSide = 512;
-constexpr size_t kMaxFileBytes = 16u << 20;
-
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
     return v ? v : "";
 }
+
+}  // namespace
+
+std::vector<std::string> UserFontconfigPaths() {
+    const std::string home = Env("HOME");
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    std::string data = Env("XDG_DATA_HOME");
+    if (data.empty() && !home.empty()) data = home + "/.local/share";
+    return {config + "/fontconfig", config + "/fontconfig/fonts.conf", config + "/fontconfig/conf.d",
+            home + "/.fonts.conf", home + "/.fonts.conf.d", data + "/fonts", home + "/.fonts"};
+}
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'L', 'M', 'R', 'F', 'N', 'T', '2'};
+constexpr uint32_t kMaxGlyphSide = 512;
+constexpr size_t kMaxFileBytes = 16u << 20;
 
 // A path's size and modification time, or "-" when it is not there.
 void Stamp(const std::string& path, std::string* key) {
@@ -47,19 +61,17 @@ void Stamp(const std::string& path, std::string* key) {
 std::string ConfigKey() {
     std::string key;
     const std::string home = Env("HOME");
-    std::string config = Env("XDG_CONFIG_HOME");
-    if (config.empty() && !home.empty()) config = home + "/.config";
     std::string cache = Env("XDG_CACHE_HOME");
     if (cache.empty() && !home.empty()) cache = home + "/.cache";
     key.append("FONTCONFIG_FILE=").append(Env("FONTCONFIG_FILE"));
     key.append(";FONTCONFIG_PATH=").append(Env("FONTCONFIG_PATH")).append(";");
-    for (const std::string& path :
-         {Env("FONTCONFIG_FILE"), std::string("/etc/fonts/fonts.conf"), std::string("/etc/fonts/conf.d"),
-          std::string("/etc/fonts/local.conf"), config + "/fontconfig", config + "/fontconfig/fonts.conf",
-          config + "/fontconfig/conf.d", home + "/.fonts.conf", std::string("/usr/share/fonts"),
-          std::string("/usr/local/share/fonts"), home + "/.local/share/fonts", home + "/.fonts",
-          std::string("/var/cache/fontconfig"), cache + "/fontconfig"})
-        Stamp(path, &key);
+    std::vector<std::string> paths = {Env("FONTCONFIG_FILE"), "/etc/fonts/fonts.conf", "/etc/fonts/conf.d",
+                                      "/etc/fonts/local.conf"};
+    for (std::string& path : UserFontconfigPaths()) paths.push_back(std::move(path));
+    for (const char* path : {"/usr/share/fonts", "/usr/local/share/fonts", "/var/cache/fontconfig"})
+        paths.push_back(path);
+    paths.push_back(cache + "/fontconfig");
+    for (const std::string& path : paths) Stamp(path, &key);
     return key;
 }
 

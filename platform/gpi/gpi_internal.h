@@ -63,6 +63,8 @@ struct Font {
 // nothing and is written again; writing is atomic and may fail quietly.
 bool FontCacheLoad(const std::string& recipe, std::vector<std::unique_ptr<Font>>* fonts);
 void FontCacheSave(const std::string& recipe, const std::vector<std::unique_ptr<Font>>& fonts);
+// The user's own fontconfig settings and font folders, there or not.
+std::vector<std::string> UserFontconfigPaths();
 // The cache file's path, or empty when there is no home to keep it in.
 std::string FontCachePath();
 // Whether the fonts in use came from the cache file (for tests).
@@ -70,6 +72,9 @@ bool FontsFromCache();
 // The FreeType and fontconfig files opened while the fonts are built; a
 // test points one at a file that is not there.
 extern const char* fontLibraryFiles[2];
+// The folder of the font files taken without fontconfig (font.cpp); a test
+// points it at files of its own.
+extern const char* packagedFontFolder;
 
 // Box-drawing and block characters (U+2500-U+259F) drawn to fill a cell of
 // cx by cy pixels; false when the character is not one the layer draws.
