@@ -1,6 +1,7 @@
 // The X11 host in a real X server against the headless host: the same
 // window, the same keys and clicks, and the screenshot of the real window
-// must have the pixels the headless host draws; with MIT-SHM, with XPutImage
+// must have the pixels the headless host draws; with MIT-SHM (the segment a
+// memory file passed to the server, or System V), with XPutImage
 // as asked for by VELMAR_NO_SHM, on a server without the extension, and as a
 // remote client whose shared memory the server refuses; and after resizes.
 //
@@ -26,7 +27,7 @@ using namespace std::chrono_literals;
 using xtest::Shell;
 
 // How the window's pixels reach the server.
-enum class Path { SharedMemory, PutImageAsked, NoExtension, AttachRefused };
+enum class Path { SharedMemory, SystemVSegment, PutImageAsked, NoExtension, AttachRefused };
 
 struct Presenting {
     const char* name;
@@ -152,6 +153,7 @@ protected:
     void StartSample(std::string* id, LONG* cx, LONG* cy) {
         std::vector<std::string> env;
         if (GetParam().path == Path::PutImageAsked) env.push_back("VELMAR_NO_SHM=1");
+        if (GetParam().path == Path::SystemVSegment) env.push_back("VELMAR_NO_SHM_FILE=1");
         if (GetParam().path == Path::AttachRefused) env.push_back("DISPLAY=127.0.0.1" + display);
         pid_t pid = Start({X11_SAMPLE_PATH}, env);
         ASSERT_GT(pid, 0);
@@ -287,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Scaling, X11Scaled,
 
 INSTANTIATE_TEST_SUITE_P(Presenting, X11VsHeadless,
                          ::testing::Values(Presenting{"SharedMemory", Path::SharedMemory},
+                                           Presenting{"SystemVSegment", Path::SystemVSegment},
                                            Presenting{"PutImage", Path::PutImageAsked},
                                            Presenting{"NoShmExtension", Path::NoExtension},
                                            Presenting{"ShmAttachRefused", Path::AttachRefused}),

@@ -135,7 +135,7 @@ void Abandon(State& s) {
     Image& img = s.image;
     if (img.image) {
         if (img.shared) {
-            shmdt(img.shm.shmaddr);
+            ReleaseSegment(img);
             img.image->data = nullptr;
         }
         XDestroyImage(img.image);
@@ -251,6 +251,8 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     s.shmUsable = !(noShm && *noShm && std::strcmp(noShm, "0") != 0) &&
                   XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
     if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
+    const char* noFile = std::getenv("VELMAR_NO_SHM_FILE");
+    s.shmFiles = s.shmUsable && !(noFile && *noFile && std::strcmp(noFile, "0") != 0) && x11::PassesFiles(display);
     if (s.lost) {
         if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
         x11::Abandon(s);

@@ -5,8 +5,13 @@
 // straight into the image, so presenting copies nothing on this side.
 #include "x11_state.h"
 
+#include <X11/Xlib-xcb.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,18 +31,43 @@ bool DirectFormat(const XImage* im) {
            im->blue_mask == 0x0000FF && (im->byte_order == LSBFirst) == little && im->bytes_per_line % 4 == 0;
 }
 
-bool CreateShared(State& s, int cx, int cy) {
-    Image& img = s.image;
-    img.image = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
-                                static_cast<unsigned>(cx), static_cast<unsigned>(cy));
-    if (!img.image) return false;
-    size_t bytes = static_cast<size_t>(img.image->bytes_per_line) * static_cast<size_t>(cy);
-    img.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (img.shm.shmid < 0) {
-        XDestroyImage(img.image);
-        img.image = nullptr;
+// The segment as a memory file the server maps from the socket (MIT-SHM
+// 1.2): its first read of the pixels then faults sixteen pages at a time,
+// where a System V segment faults each. False, with nothing left, when the
+// server does not take it; it is not asked again.
+bool AttachFile(State& s, Image& img, size_t bytes) {
+    if (!s.shmFiles) return false;
+    const int fd = memfd_create("velmar-desktop", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    void* pixels = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (pixels == MAP_FAILED) {
+        close(fd);
         return false;
     }
+    xcb_connection_t* c = XGetXCBConnection(s.display);
+    const uint32_t seg = xcb_generate_id(c);
+    // The one round trip of the image, as for a System V segment; the
+    // connection closes the file once it is sent.
+    xcb_generic_error_t* refused = xcb_request_check(c, xcb_shm_attach_fd_checked(c, seg, fd, 1));
+    if (refused || s.lost) {
+        std::free(refused);
+        munmap(pixels, bytes);
+        s.shmFiles = false;
+        return false;
+    }
+    img.shm.shmseg = seg;
+    img.shm.shmid = -1;
+    img.shm.shmaddr = img.image->data = static_cast<char*>(pixels);
+    img.shm.readOnly = True;
+    img.mapped = true;
+    return true;
+}
+
+bool AttachSystemV(State& s, Image& img, size_t bytes) {
+    img.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (img.shm.shmid < 0) return false;
     img.shm.shmaddr = img.image->data = static_cast<char*>(shmat(img.shm.shmid, nullptr, 0));
     img.shm.readOnly = True;
     bool ok = img.shm.shmaddr != reinterpret_cast<char*>(-1);
@@ -51,8 +81,17 @@ bool CreateShared(State& s, int cx, int cy) {
     // Marked for removal now, so the segment goes with the last detach
     // even if the program is killed.
     shmctl(img.shm.shmid, IPC_RMID, nullptr);
-    if (!ok) {
-        if (img.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(img.shm.shmaddr);
+    if (!ok && img.shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(img.shm.shmaddr);
+    return ok;
+}
+
+bool CreateShared(State& s, int cx, int cy) {
+    Image& img = s.image;
+    img.image = XShmCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, nullptr, &img.shm,
+                                static_cast<unsigned>(cx), static_cast<unsigned>(cy));
+    if (!img.image) return false;
+    size_t bytes = static_cast<size_t>(img.image->bytes_per_line) * static_cast<size_t>(cy);
+    if (!AttachFile(s, img, bytes) && !AttachSystemV(s, img, bytes)) {
         img.image->data = nullptr;
         XDestroyImage(img.image);
         img.image = nullptr;
@@ -144,6 +183,20 @@ void CopyToImage(const gpi::Surface& surface, const RECTL& r) {
 
 }  // namespace
 
+// Whether the connection is a local socket, which can pass a file.
+bool PassesFiles(Display* display) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    return getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&addr), &len) == 0 &&
+           addr.ss_family == AF_UNIX;
+}
+
+void ReleaseSegment(Image& img) {
+    if (img.mapped) munmap(img.shm.shmaddr, img.capacity);
+    else shmdt(img.shm.shmaddr);
+    img.mapped = false;
+}
+
 bool ImageCreate(int cx, int cy) {
     State& s = S();
     bool ok = cx > 0 && cy > 0 && ReshapeShared(s, cx, cy);
@@ -166,7 +219,7 @@ void ImageDestroy() {
     if (img.shared) {
         WaitForCopy();
         if (!s.lost) XShmDetach(s.display, &img.shm);
-        shmdt(img.shm.shmaddr);
+        ReleaseSegment(img);
         img.image->data = nullptr;
     }
     XDestroyImage(img.image);

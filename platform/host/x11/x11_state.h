@@ -28,6 +28,7 @@ struct Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
+    bool mapped = false;      // the segment is a memory file mapped here, not System V
     size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
     bool kept = false;        // the last lending gave the same pixels, perhaps reshaped
@@ -72,6 +73,9 @@ struct State {
     unsigned long flushedRequest = 0;  // XNextRequest at the last flush
     bool     shmFailed = false;  // set by the error handler when an attach is refused
     bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
+    // Segments go to the server as memory files until it refuses one, over
+    // a local socket; VELMAR_NO_SHM_FILE=1 takes System V ones, for tests.
+    bool     shmFiles = false;
     Image    image;
     // The request number of the last copy that moved pixels on the window:
     // an exposure the server made before it moved garbage with them.
@@ -122,6 +126,10 @@ bool Sync();
 
 // x11_present.cpp
 bool ImageCreate(int cx, int cy);
+// Whether the connection is a local socket, which can pass a file.
+bool PassesFiles(Display* display);
+// Unmaps the image's segment here; the server's side is the caller's.
+void ReleaseSegment(Image& img);
 void ImageDestroy();
 void WaitForCopy();
 // The image's rows lent to the desktop, for its Resize.
