@@ -99,10 +99,14 @@ TEST_F(FontFiles, FontconfigIsAskedOnlyWhenTheUserSteersIt) {
         {"nothing of the user's", [] {}, false},
         {"a configuration named by the environment", [&] { setenv("FONTCONFIG_FILE", conf.c_str(), 1); }, true},
         {"settings of the user's", [&] { fs::create_directories(home / ".config" / "fontconfig"); }, true},
-        {"fonts of the user's", [&] { fs::create_directories(home / ".fonts"); }, true},
+        // Files where the font folders would be: only that they are there
+        // counts, and fontconfig, finding no folder, writes no cache of
+        // them into the system's cache folder.
+        {"fonts of the user's", [&] { std::ofstream(home / ".fonts").flush(); }, true},
         {"fonts in the user's data folder", [&] {
              setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
-             fs::create_directories(dir_ / "data" / "fonts");
+             fs::create_directories(dir_ / "data");
+             std::ofstream(dir_ / "data" / "fonts").flush();
          }, true},
     };
     const std::string files = system_ + "NimbusMonoPS-Bold.otf|" + system_ + "NimbusSans-Regular.otf";
