@@ -26,7 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #if defined(__GLIBC__)
@@ -412,30 +415,73 @@ FT_Face FontOpenFace(FT_Library lib, const FontFile& file, LONG pixels) {
     return nullptr;
 }
 
-// Fills a font from a FreeType face: every glyph, and a cell measured from
-// the ink, since the outlines rise above the ascender the font states. The
-// upper half of the code page is rendered meanwhile on another thread, from
-// a face of the same file opened through `helper` (its own library), when
-// one is to be had.
-void FontFromFace(FT_Face face, Font* f, FT_Library helper, const FontFile& file) {
-    constexpr int kHalf = 128;
-    Reach low, high;
-    bool highDone = false;
-    std::thread other;
-    if (helper) {
+// A thread started before the font libraries are loaded, so that its own
+// start, slow on a busy or virtual machine, is over by the time there is
+// work: it runs the one job it is given, or none.
+class EarlyThread {
+public:
+    EarlyThread() {
         try {
-            other = std::thread([&] {
-                FT_Face second = FontOpenFace(helper, file, f->pixels);
-                if (!second) return;
-                FontRenderRange(second, f, kHalf, 256, &high);
-                Lib().FT_Done_Face(second);
-                highDone = true;
+            thread_ = std::thread([this] {
+                std::function<void()> job;
+                {
+                    std::unique_lock<std::mutex> lock(mutex_);
+                    given_.wait(lock, [this] { return gave_; });
+                    job = std::move(job_);
+                }
+                if (job) job();
             });
         } catch (const std::system_error&) {
         }
     }
+    ~EarlyThread() { Join(); }
+    EarlyThread(const EarlyThread&) = delete;
+    EarlyThread& operator=(const EarlyThread&) = delete;
+    // False when no thread could be had: the caller does the job itself.
+    bool Give(std::function<void()> job) {
+        if (!thread_.joinable()) return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (gave_) return false;
+            job_ = std::move(job);
+            gave_ = true;
+        }
+        given_.notify_one();
+        return true;
+    }
+    // Waits for the job given; ends the thread without one otherwise.
+    void Join() {
+        if (!thread_.joinable()) return;
+        Give(nullptr);
+        thread_.join();
+    }
+
+private:
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable given_;
+    std::function<void()> job_;
+    bool gave_ = false;
+};
+
+// Fills a font from a FreeType face: every glyph, and a cell measured from
+// the ink, since the outlines rise above the ascender the font states. The
+// upper half of the code page is rendered meanwhile by `helper`, from a
+// face of the same file opened through `helperLib` (its own library), when
+// both are to be had.
+void FontFromFace(FT_Face face, Font* f, FT_Library helperLib, EarlyThread* helper, const FontFile& file) {
+    constexpr int kHalf = 128;
+    Reach low, high;
+    bool highDone = false;
+    const bool helped = helperLib && helper && helper->Give([&] {
+        FT_Face second = FontOpenFace(helperLib, file, f->pixels);
+        if (!second) return;
+        FontRenderRange(second, f, kHalf, 256, &high);
+        Lib().FT_Done_Face(second);
+        highDone = true;
+    });
     FontRenderRange(face, f, 1, kHalf, &low);
-    if (other.joinable()) other.join();
+    if (helped) helper->Join();
     if (!highDone) FontRenderRange(face, f, kHalf, 256, &high);
     low.Add(high);
     const LONG maxTop = low.maxTop, maxBottom = low.maxBottom, maxAdvance = low.maxAdvance;
@@ -494,7 +540,7 @@ void FontBuiltin(Font* f) {
 // for none), so that two fonts can be made at once on two threads, each
 // with a helper.
 std::unique_ptr<Font> FontMake(const char* faceName, const FontFile& file, LONG pixels, bool fixed, FT_Library lib,
-                               FT_Library helper) {
+                               FT_Library helperLib, EarlyThread* helper) {
     auto f = std::make_unique<Font>();
     f->face = faceName;
     f->fixed = fixed;
@@ -502,7 +548,7 @@ std::unique_ptr<Font> FontMake(const char* faceName, const FontFile& file, LONG 
     if (FT_Face face = FontOpenFace(lib, file, pixels)) {
         f->source = file.file;
         f->bold = face->style_flags & FT_STYLE_FLAG_BOLD;
-        FontFromFace(face, f.get(), helper, file);
+        FontFromFace(face, f.get(), helperLib, helper, file);
         Lib().FT_Done_Face(face);
     }
     if (f->cellCx <= 0 || f->cellCy <= 0) FontBuiltin(f.get());
@@ -551,19 +597,18 @@ void FontLibrariesRelease(FT_Library (&libs)[4], FcConfig** config, bool* fontco
 }
 
 // Both fonts from the host's files, each rasterised by its own FreeType
-// library: the proportional one on a second thread while this one does
-// Courier (each with a helper for half its glyphs), so the join ends when
-// those glyphs are done. Without a thread they are made in turn.
+// library: the proportional one by a thread of `early` while this one does
+// Courier, each with another for half its glyphs, so the last join ends
+// when those glyphs are done. Without threads they are made in turn.
 void FontMakeBoth(const FontFile& systemFile, const FontFile& fixedFile, FT_Library (&lib)[4],
-                  std::unique_ptr<Font>* system, std::unique_ptr<Font>* fixed) {
-    std::thread other;
-    try {
-        other = std::thread([&] { *system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]); });
-    } catch (const std::system_error&) {
-    }
-    *fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1], lib[3]);
-    if (other.joinable()) other.join();
-    else *system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2]);
+                  EarlyThread (&early)[3], std::unique_ptr<Font>* system, std::unique_ptr<Font>* fixed) {
+    auto makeSystem = [&] {
+        *system = FontMake(kSystemFace, systemFile, kSystemPixels, false, lib[0], lib[2], &early[1]);
+    };
+    const bool apart = early[0].Give(makeSystem);
+    *fixed = FontMake(kFixedFace, fixedFile, kFixedPixels, true, lib[1], lib[3], &early[2]);
+    if (apart) early[0].Join();
+    else makeSystem();
 }
 
 // Both fonts are made at once, the first time any is needed; the glyphs are
@@ -591,6 +636,7 @@ void FontBuild() {
     FcConfig* config = nullptr;
     bool fc = false, opened = false;
     for (;;) {
+        EarlyThread early[3];
         opened = t.hostFonts && FontLibrariesOpen(!packaged);
         const FontLibraries& l = Lib();
         for (FT_Library& one : lib)
@@ -600,7 +646,7 @@ void FontBuild() {
             FontFindFile(config, kSystemPattern, &systemFile);
             FontFindFile(config, kFixedPattern, &fixedFile);
         }
-        FontMakeBoth(systemFile, fixedFile, lib, &system, &fixed);
+        FontMakeBoth(systemFile, fixedFile, lib, early, &system, &fixed);
         // A packaged file FreeType cannot read: fontconfig answers instead.
         if (!packaged || !opened || (system->source != "built-in" && fixed->source != "built-in")) break;
         FontLibrariesRelease(lib, &config, &fc);
