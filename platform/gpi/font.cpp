@@ -1,5 +1,6 @@
-// Fonts: the host's fonts found through fontconfig and rasterised once by
-// FreeType into a glyph cache per font, then drawn by blending coverage.
+// Fonts: the host's fonts (the system's own files, or what fontconfig
+// finds) rasterised once by FreeType into a glyph cache per font, then
+// drawn by blending coverage.
 // The glyphs are also kept in a file (font_cache.cpp), so that a later
 // start loads neither library.
 //
@@ -23,10 +24,10 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -262,10 +263,10 @@ bool FontFindFile(FcConfig* config, const char* pattern, FontFile* found) {
 }
 
 // Debian's fonts-urw-base35 files (in packagedFontFolder), which the
-// system's fontconfig configuration answers for the two patterns above. Loading that configuration (dozens of
-// files) is most of a first start, so where the user has not steered
-// fontconfig the files are taken as they are, and fontconfig is asked only
-// when one is missing or cannot be read.
+// system's fontconfig configuration answers for the two patterns above.
+// Loading that configuration (dozens of files) is most of a first start, so
+// where the user has not steered fontconfig the files are taken as they
+// are, and fontconfig is asked only when one is missing or cannot be read.
 constexpr const char* kSystemFile = "NimbusSans-Regular.otf";
 constexpr const char* kFixedFile = "NimbusMonoPS-Bold.otf";
 
