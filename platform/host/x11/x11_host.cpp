@@ -245,14 +245,16 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     XMapWindow(display, s.window);
     XFlush(display);
     // Asked once the window is on its way. VELMAR_NO_SHM=1 takes the path
-    // of a display without MIT-SHM, for tests.
+    // of a display without MIT-SHM, and VELMAR_NO_SHM_FILE=1 that of System
+    // V segments, for tests.
+    auto asked = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v && std::strcmp(v, "0") != 0;
+    };
     int shmEvent = 0, shmError = 0;
-    const char* noShm = std::getenv("VELMAR_NO_SHM");
-    s.shmUsable = !(noShm && *noShm && std::strcmp(noShm, "0") != 0) &&
-                  XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
+    s.shmUsable = !asked("VELMAR_NO_SHM") && XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
     if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
-    const char* noFile = std::getenv("VELMAR_NO_SHM_FILE");
-    s.shmFiles = s.shmUsable && !(noFile && *noFile && std::strcmp(noFile, "0") != 0) && x11::PassesFiles(display);
+    s.shmFiles = s.shmUsable && !asked("VELMAR_NO_SHM_FILE") && x11::PassesFiles(display);
     if (s.lost) {
         if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
         x11::Abandon(s);
