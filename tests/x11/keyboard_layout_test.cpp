@@ -140,13 +140,19 @@ TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
 }
 
 // Layouts chosen while the editor runs, after one without dead keys: their
-// dead keys and the Compose key work from their first stroke on.
+// dead keys and the Compose key work from their first stroke on. Each
+// layout's keys are typed and saved before the next is chosen, as a user
+// would: a key still waiting to be read when the layout changes is read
+// with the new one, in any X client, since Xlib takes a new layout as it
+// reads the news of it, ahead of the keys before it.
 TEST_F(KeyboardCombos, LayoutChosenLaterComposes) {
     Layout("us");
     ASSERT_NO_FATAL_FAILURE(StartEditorOn("later.txt"));
     Strike({kA});
+    if (!SavedAs("later.txt", "a")) return;
     Layout("de");
     for (const Stroke& s : std::vector<Stroke>{{kAe12}, {kE}, {kTlde}, {kO}}) Strike(s);
+    if (!SavedAs("later.txt", "a\x82\x93")) return;
     Layout("us -option -option compose:ralt");
     for (const Stroke& s : std::vector<Stroke>{{kRalt}, {kAc11}, {kE}}) Strike(s);
     SavedAs("later.txt", "a\x82\x93\x82");
