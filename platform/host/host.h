@@ -54,6 +54,11 @@ struct Event {
     int    signal = 0;
 };
 
+// Connects to the display, so that Open has only the window to make; Open
+// connects itself when this was not done. The same failures as Open. It
+// may run on another thread while this one builds the fonts, as long as
+// nothing else of the host is called meanwhile.
+bool Connect(std::string* error);
 // Opens the host window with a drawable area of cx by cy desktop pixels.
 // On failure returns false and says why in *error, a whole sentence for
 // standard error ("cannot open the display: :3").

@@ -1,5 +1,9 @@
 // Start and end: the anchor block, the host window and the message queue.
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "host/signals.h"
 #include "pm_kernel.h"
@@ -20,6 +24,13 @@ void InitialHostSize(LONG* cx, LONG* cy) {
     LONG cyChar = fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
     *cx = 80 * cxChar + pm::SysValue(SV_CXVSCROLL);
     *cy = 25 * cyChar + pm::SysValue(SV_CYMENU) + pm::SysValue(SV_CYHSCROLL);
+}
+
+// Whether the fonts and the display's connection can take handles at once
+// without either running short.
+bool HandlesToSpare() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= 64;
 }
 
 std::unique_ptr<pm::Window> MakeRoot(HWND hwnd, bool visible) {
@@ -57,12 +68,27 @@ HAB pm::Initialize() {
     // Fonts built now are written to the glyph cache once the first frame
     // is on the screen, not before the window opens.
     gpi::DeferFontCache(true);
-    InitialHostSize(&cx, &cy);
-    // Taken before the display's connection and the signals' descriptor,
-    // which could otherwise use up a small allowance of handles.
-    DosKeepSpareHandle();
+    // The window's size waits for the fonts, the display's connection (a
+    // dozen round trips) need not: with handles to spare for both, it is
+    // made on a thread of its own meanwhile.
     std::string error;
-    if (!host::Open(cx, cy, &error)) {
+    bool connected = false, apart = false;
+    std::thread connecting;
+    if (HandlesToSpare()) {
+        try {
+            connecting = std::thread([&] { connected = host::Connect(&error); });
+            apart = true;
+        } catch (const std::system_error&) {
+        }
+    }
+    InitialHostSize(&cx, &cy);
+    if (apart) connecting.join();
+    // Taken before the display's connection, when it is made here, and the
+    // signals' descriptor, which could otherwise use up a small allowance
+    // of handles.
+    DosKeepSpareHandle();
+    if (!apart) connected = host::Connect(&error);
+    if (!connected || !host::Open(cx, cy, &error)) {
         std::fprintf(stderr, "velmar: %s\n", error.empty() ? "cannot open the display" : error.c_str());
         return NULLHANDLE;
     }

@@ -80,6 +80,8 @@ void HlButton(host::EventType type, LONG x, LONG y, int button) {
 
 namespace host {
 
+bool Connect(std::string* /*error*/) { return true; }
+
 bool Open(LONG /*cx*/, LONG /*cy*/, std::string* /*error*/) {
     // The test chooses the desktop's size, not the program.
     HeadlessState& h = H();

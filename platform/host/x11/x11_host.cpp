@@ -175,6 +175,15 @@ bool VisualSupported(Display* display, std::string* error) {
     return false;
 }
 
+// False, with the connection let go, when it was lost meanwhile.
+bool StillConnected(State& s, std::string* error) {
+    if (!s.lost) return true;
+    if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
+    Abandon(s);
+    s = State{};
+    return false;
+}
+
 }  // namespace
 }  // namespace x11
 
@@ -182,7 +191,7 @@ namespace host {
 
 using x11::S;
 
-bool Open(LONG cx, LONG cy, std::string* error) {
+bool Connect(std::string* error) {
     x11::State& s = S();
     if (s.display) return true;
     XSetIOErrorHandler(x11::OnIoError);
@@ -199,16 +208,10 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     s.display = display;
     XSetIOErrorExitHandler(display, x11::OnIoErrorExit, nullptr);
     XSetErrorHandler(x11::OnError);
-    int screen = DefaultScreen(display);
+    const int screen = DefaultScreen(display);
     s.visual = DefaultVisual(display, screen);
     s.depth = DefaultDepth(display, screen);
     s.scale = x11::ChooseScale(display);
-    int screenCx = DisplayWidth(display, screen), screenCy = DisplayHeight(display, screen);
-    while (s.scale > 1 && (cx * s.scale > screenCx || cy * s.scale > screenCy)) --s.scale;
-    s.windowCx = static_cast<int>(std::min<LONG>(cx * s.scale, screenCx));
-    s.windowCy = static_cast<int>(std::min<LONG>(cy * s.scale, screenCy));
-    s.cx = std::max(1, s.windowCx / s.scale);
-    s.cy = std::max(1, s.windowCy / s.scale);
 
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
                            "_NET_WM_PID", "_VELMAR_SYNC"};
@@ -223,9 +226,33 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     s.syncAtom = atoms[6];
     // The root's own size changes (a monitor added) bound the desktop's.
     s.root = RootWindow(display, screen);
-    s.rootCx = screenCx;
-    s.rootCy = screenCy;
+    s.rootCx = DisplayWidth(display, screen);
+    s.rootCy = DisplayHeight(display, screen);
     XSelectInput(display, s.root, StructureNotifyMask);
+    // VELMAR_NO_SHM=1 takes the path of a display without MIT-SHM, and
+    // VELMAR_NO_SHM_FILE=1 that of System V segments, for tests.
+    auto asked = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v && std::strcmp(v, "0") != 0;
+    };
+    int shmEvent = 0, shmError = 0;
+    s.shmUsable = !asked("VELMAR_NO_SHM") && XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
+    if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
+    s.shmFiles = s.shmUsable && !asked("VELMAR_NO_SHM_FILE") && x11::PassesFiles(display);
+    return x11::StillConnected(s, error);
+}
+
+bool Open(LONG cx, LONG cy, std::string* error) {
+    x11::State& s = S();
+    if (s.window) return true;
+    if (!Connect(error)) return false;
+    Display* display = s.display;
+    const int screen = DefaultScreen(display);
+    while (s.scale > 1 && (cx * s.scale > s.rootCx || cy * s.scale > s.rootCy)) --s.scale;
+    s.windowCx = static_cast<int>(std::min<LONG>(cx * s.scale, s.rootCx));
+    s.windowCy = static_cast<int>(std::min<LONG>(cy * s.scale, s.rootCy));
+    s.cx = std::max(1, s.windowCx / s.scale);
+    s.cy = std::max(1, s.windowCy / s.scale);
 
     // No background: the server never clears what the next present draws.
     XSetWindowAttributes attrs{};
@@ -244,24 +271,7 @@ bool Open(LONG cx, LONG cy, std::string* error) {
     // only delays the first frame.
     XMapWindow(display, s.window);
     XFlush(display);
-    // Asked once the window is on its way. VELMAR_NO_SHM=1 takes the path
-    // of a display without MIT-SHM, and VELMAR_NO_SHM_FILE=1 that of System
-    // V segments, for tests.
-    auto asked = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v && std::strcmp(v, "0") != 0;
-    };
-    int shmEvent = 0, shmError = 0;
-    s.shmUsable = !asked("VELMAR_NO_SHM") && XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
-    if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
-    s.shmFiles = s.shmUsable && !asked("VELMAR_NO_SHM_FILE") && x11::PassesFiles(display);
-    if (s.lost) {
-        if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
-        x11::Abandon(s);
-        s = x11::State{};
-        return false;
-    }
-    return true;
+    return x11::StillConnected(s, error);
 }
 
 void Close() {
