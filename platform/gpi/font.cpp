@@ -635,7 +635,7 @@ void FontBuild() {
     std::unique_ptr<Font> system, fixed;
     FT_Library lib[4] = {};  // one for each font and one for each font's helper thread
     FcConfig* config = nullptr;
-    bool fc = false, opened = false;
+    bool fc = false, opened = false, fromHost = false;
     for (;;) {
         EarlyThread early[3];
         opened = t.hostFonts && FontLibrariesOpen(!packaged);
@@ -648,8 +648,9 @@ void FontBuild() {
             FontFindFile(config, kFixedPattern, &fixedFile);
         }
         FontMakeBoth(systemFile, fixedFile, lib, early, &system, &fixed);
+        fromHost = system->source != "built-in" && fixed->source != "built-in";
         // A packaged file FreeType cannot read: fontconfig answers instead.
-        if (!packaged || !opened || (system->source != "built-in" && fixed->source != "built-in")) break;
+        if (!packaged || !opened || fromHost) break;
         FontLibrariesRelease(lib, &config, &fc);
         packaged = false;
         systemFile = fixedFile = FontFile{};
@@ -657,7 +658,6 @@ void FontBuild() {
     // Only fonts the host really has are kept for the next start: the
     // built-in one, where fontconfig found none, would outlast a font
     // installed later in a folder the cache's key does not name.
-    const bool fromHost = system->source != "built-in" && fixed->source != "built-in";
     if (lib[0] && lib[1] && (fc || packaged) && fromHost) t.cacheRecipe = recipe;
     t.fonts.push_back(std::move(system));
     t.system = 1;
