@@ -8,6 +8,11 @@
 #include <array>
 #include <cstring>
 #include <list>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gpi {
 
@@ -61,6 +66,37 @@ CellSet& Cells(FontId font, uint32_t fg, uint32_t bg, LONG cx, LONG cy, LONG des
     return sets.front();
 }
 
+// One row of `count` whole cells of n pixels, side by side from `out`: with
+// the width known when compiled, each cell's row is a few vector moves.
+template <LONG n>
+void CellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt) {
+    for (LONG k = 0; k < count; ++k, out += n) std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * n);
+}
+
+void AnyCellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt, LONG n) {
+    for (LONG k = 0; k < count; ++k, out += n)
+        std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * static_cast<size_t>(n));
+}
+
+typedef void (*CellRowsFn)(uint32_t*, const uint32_t* const*, LONG, LONG);
+
+// The copy for cells of width n, or null for a width without its own.
+CellRowsFn CellRowsFor(LONG n) {
+    switch (n) {
+        case 6: return CellRows<6>;
+        case 7: return CellRows<7>;
+        case 8: return CellRows<8>;
+        case 9: return CellRows<9>;
+        case 10: return CellRows<10>;
+        case 11: return CellRows<11>;
+        case 12: return CellRows<12>;
+        case 13: return CellRows<13>;
+        case 14: return CellRows<14>;
+        case 16: return CellRows<16>;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, uint32_t fg, uint32_t bg,
@@ -77,19 +113,39 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
     const RECTL area = RectIntersect(run, RECTL{0, 0, s.cx, s.cy});
     if (RectEmpty(area)) return cx * count;
     CellSet& set = Cells(font, fg, bg, cx, cy, descent);
+    // The cells of the characters on the surface, looked up once for all rows.
+    static std::vector<const uint32_t*> cells;
+    const LONG shownFirst = (area.xLeft - x) / cx, shownLast = (area.xRight - 1 - x) / cx;
+    cells.resize(static_cast<size_t>(shownLast - shownFirst + 1));
+    for (LONG k = shownFirst; k <= shownLast; ++k)
+        cells[static_cast<size_t>(k - shownFirst)] = set.Cell(static_cast<UCHAR>(text[k]));
+    const CellRowsFn whole = CellRowsFor(cx);
     for (const RECTL& c : clip.Rects()) {
         const RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
+        // The cells from `first` to `last` meet the rectangle; those from
+        // `inFirst` up to `inEnd` lie wholly inside it, the rest are cut.
         const LONG first = (i.xLeft - x) / cx, last = (i.xRight - 1 - x) / cx;
+        const LONG inFirst = (i.xLeft - x + cx - 1) / cx, inEnd = std::max(inFirst, (i.xRight - x) / cx);
+        auto cell = [&](LONG k) { return cells.data() + (k - shownFirst); };
+        auto cut = [&](uint32_t* out, LONG k, LONG rowAt) {
+            const LONG left = x + k * cx;
+            const LONG x0 = std::max(i.xLeft, left), x1 = std::min(i.xRight, left + cx);
+            std::memcpy(out + x0, *cell(k) + rowAt + (x0 - left), sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+        };
         for (LONG py = i.yBottom; py < i.yTop; ++py) {
-            const LONG row = run.yTop - 1 - py;  // from the cells' top
+            const LONG rowAt = (run.yTop - 1 - py) * cx;  // the row from the cells' top
             uint32_t* out = s.Row(py, i.xLeft, i.xRight);
-            for (LONG k = first; k <= last; ++k) {
-                const LONG left = x + k * cx;
-                const LONG x0 = std::max(i.xLeft, left), x1 = std::min(i.xRight, left + cx);
-                std::memcpy(out + x0, set.Cell(static_cast<UCHAR>(text[k])) + row * cx + (x0 - left),
-                            sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+            if (first < inFirst) cut(out, first, rowAt);
+            if (inFirst < inEnd) {
+                uint32_t* to = out + x + inFirst * cx;
+                if (whole)
+                    whole(to, cell(inFirst), inEnd - inFirst, rowAt);
+                else
+                    AnyCellRows(to, cell(inFirst), inEnd - inFirst, rowAt, cx);
             }
+            // The last cell, cut at the right, unless it is the one cut at the left.
+            if (last >= inEnd && last >= inFirst) cut(out, last, rowAt);
         }
         s.Damage(i);
     }

@@ -177,43 +177,50 @@ TEST_F(TextTest, CharStringIsClippedToThePresentationSpace) {
 
 // Text over its own background is exactly the text drawn on its cells
 // filled first: for Courier (whole cells copied) and the proportional font,
-// in two colour pairs, through a clip that cuts cells, with the first
-// character left of the window. Pixels outside the cells stay as they were.
+// in two colour pairs, through clips that cut cells (one of two rectangles),
+// with the first character left of the window or the last right of it.
+// Pixels outside the cells stay as they were.
 TEST_F(TextTest, OverpaintedTextIsTheTextOnItsFilledCells) {
     FONTMETRICS fm = SelectCourier();
     const LONG cx = fm.lAveCharWidth, cy = fm.lMaxBaselineExt, descent = fm.lMaxDescender;
     const char text[] = "Wm@ \xDB\xB3g_|\x82";
     const LONG count = static_cast<LONG>(sizeof text - 1);
     struct Colours { LONG fg, bg; } pairs[] = {{CLR_BLACK, CLR_WHITE}, {CLR_WHITE, CLR_DARKBLUE}};
-    const RECTL clips[] = {{0, 0, 12 * cx, 3 * cy}, {cx / 2, cy + 3, 7 * cx + 3, 2 * cy - 2}};
+    gpi::Region twoParts(RECTL{cx / 3, cy, 3 * cx + 2, 2 * cy});
+    twoParts.Add(RECTL{5 * cx - 1, cy + 2, 9 * cx + cx / 2, 2 * cy - 1});
+    const gpi::Region clips[] = {gpi::Region(RECTL{0, 0, 12 * cx, 3 * cy}),
+                                 gpi::Region(RECTL{cx / 2, cy + 3, 7 * cx + 3, 2 * cy - 2}), twoParts};
     for (bool courier : {true, false})
         for (const Colours& c : pairs)
-            for (const RECTL& clip : clips) {
-                std::vector<uint32_t> drawn[2];
-                for (int way = 0; way < 2; ++way) {
-                    UseDesktop(12 * cx, 3 * cy);
-                    gpi::FillRect(RECTL{0, 0, 12 * cx, 3 * cy}, 0x123456, gpi::Region(RECTL{0, 0, 12 * cx, 3 * cy}));
-                    gpi::SetPSClip(hps_, POINTL{0, 0}, gpi::Region(clip));
-                    if (courier) UseCourier();
-                    const gpi::FontId font = gpi::PsFont(hps_);
-                    LONG fcx = 0, fcy = 0, fdescent = 0;
-                    gpi::FontCell(font, &fcx, &fcy, &fdescent);
-                    POINTL at{-cx / 2, cy + (courier ? descent : fdescent)};
-                    GpiSetColor(hps_, c.fg);
-                    if (way == 0) {
-                        GpiSetBackColor(hps_, c.bg);
-                        GpiSetBackMix(hps_, BM_OVERPAINT);
-                    } else {
-                        RECTL cells{at.x, at.y - fdescent, at.x + gpi::TextWidth(font, text, count), at.y - fdescent + fcy};
-                        gpi::FillRect(cells, gpi::ResolveColor(c.bg), gpi::Region(clip));
+            for (const gpi::Region& clip : clips)
+                for (LONG startX : {-cx / 2, 5 * cx + cx / 3}) {
+                    std::vector<uint32_t> drawn[2];
+                    for (int way = 0; way < 2; ++way) {
+                        UseDesktop(12 * cx, 3 * cy);
+                        const RECTL all{0, 0, 12 * cx, 3 * cy};
+                        gpi::FillRect(all, 0x123456, gpi::Region(all));
+                        gpi::SetPSClip(hps_, POINTL{0, 0}, clip);
+                        if (courier) UseCourier();
+                        const gpi::FontId font = gpi::PsFont(hps_);
+                        LONG fcx = 0, fcy = 0, fdescent = 0;
+                        gpi::FontCell(font, &fcx, &fcy, &fdescent);
+                        POINTL at{startX, cy + (courier ? descent : fdescent)};
+                        GpiSetColor(hps_, c.fg);
+                        if (way == 0) {
+                            GpiSetBackColor(hps_, c.bg);
+                            GpiSetBackMix(hps_, BM_OVERPAINT);
+                        } else {
+                            RECTL cells{at.x, at.y - fdescent, at.x + gpi::TextWidth(font, text, count),
+                                        at.y - fdescent + fcy};
+                            gpi::FillRect(cells, gpi::ResolveColor(c.bg), clip);
+                        }
+                        ASSERT_EQ(GpiCharStringAt(hps_, &at, count, text), GPI_OK);
+                        for (LONG y = 0; y < 3 * cy; ++y)
+                            for (LONG x = 0; x < 12 * cx; ++x) drawn[way].push_back(Px(x, y));
                     }
-                    ASSERT_EQ(GpiCharStringAt(hps_, &at, count, text), GPI_OK);
-                    for (LONG y = 0; y < 3 * cy; ++y)
-                        for (LONG x = 0; x < 12 * cx; ++x) drawn[way].push_back(Px(x, y));
+                    EXPECT_TRUE(drawn[0] == drawn[1]) << (courier ? "Courier" : "system font") << " in colours " << c.fg
+                                                      << " on " << c.bg << " from x " << startX;
                 }
-                EXPECT_TRUE(drawn[0] == drawn[1]) << (courier ? "Courier" : "system font") << " in colours " << c.fg
-                                                  << " on " << c.bg;
-            }
 }
 
 TEST_F(TextTest, DefaultFontIsTheProportionalSystemFont) {
