@@ -73,14 +73,10 @@ void CellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt
     for (LONG k = 0; k < count; ++k, out += n) std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * n);
 }
 
-void AnyCellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt, LONG n) {
-    for (LONG k = 0; k < count; ++k, out += n)
-        std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * static_cast<size_t>(n));
-}
-
 typedef void (*CellRowsFn)(uint32_t*, const uint32_t* const*, LONG, LONG);
 
-// The copy for cells of width n, or null for a width without its own.
+// The copy for cells of width n, or null for a width without its own (its
+// cells then go through the general copy, as cut ones do).
 CellRowsFn CellRowsFor(LONG n) {
     switch (n) {
         case 6: return CellRows<6>;
@@ -137,13 +133,10 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
             const LONG rowAt = (run.yTop - 1 - py) * cx;  // the row from the cells' top
             uint32_t* out = s.Row(py, i.xLeft, i.xRight);
             if (first < inFirst) cut(out, first, rowAt);
-            if (inFirst < inEnd) {
-                uint32_t* to = out + x + inFirst * cx;
-                if (whole)
-                    whole(to, cell(inFirst), inEnd - inFirst, rowAt);
-                else
-                    AnyCellRows(to, cell(inFirst), inEnd - inFirst, rowAt, cx);
-            }
+            if (whole && inFirst < inEnd)
+                whole(out + x + inFirst * cx, cell(inFirst), inEnd - inFirst, rowAt);
+            else
+                for (LONG k = inFirst; k < inEnd; ++k) cut(out, k, rowAt);  // a width without its own copy
             // The last cell, cut at the right, unless it is the one cut at the left.
             if (last >= inEnd && last >= inFirst) cut(out, last, rowAt);
         }
