@@ -70,8 +70,13 @@ bool Observer::Open(const std::string& display) {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     root = DefaultRootWindow(x);
     XSelectInput(x, root, SubstructureNotifyMask);
-    // Damage on the root reports drawing in every window on the screen.
-    damage = XDamageCreate(x, root, XDamageReportNonEmpty);
+    // Damage on the root reports drawing in every window on the screen, each
+    // operation once the server has done it. Not "non-empty": its one event
+    // for a frame leaves with the frame's first operation, and until the
+    // subtract is read the server draws the rest unreported (a client that
+    // fills its scroll bar's thumb and then copies its text looked done
+    // before its copy of the text was drawn).
+    damage = XDamageCreate(x, root, XDamageReportRawRectangles);
     XSync(x, False);
     return true;
 }
@@ -83,7 +88,6 @@ void Observer::Run(Clock::time_point limit, const std::function<bool(const XEven
         while (XPending(x)) {
             XEvent e;
             XNextEvent(x, &e);
-            if (IsDamage(e)) XDamageSubtract(x, damage, None, None);
             if (stop(e)) return;
         }
         const auto now = Clock::now();
