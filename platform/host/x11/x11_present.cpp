@@ -263,6 +263,11 @@ bool MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
     if (!s.display || s.lost || !s.presented || !s.image.image || s.image.cx != s.desktopCx * k ||
         s.image.cy != s.desktopCy * k)
         return false;
+    // Across, the desktop has moved its pixels already (only moves up and
+    // down wait), so from shared memory they cost the server no more to put
+    // than to copy, and one request less: a typed character's row goes with
+    // the character, without the copy's exposure work and its event.
+    if (dx != 0 && s.image.shared) return false;
     const int wx = static_cast<int>(part.xLeft) * k, wy = static_cast<int>(s.desktopCy - part.yTop) * k;
     const unsigned w = static_cast<unsigned>((part.xRight - part.xLeft) * k);
     const unsigned h = static_cast<unsigned>((part.yTop - part.yBottom) * k);
