@@ -236,8 +236,10 @@ bool Surface::MoveOnScreen(const RECTL& part, LONG dx, LONG dy) {
     ++run.made;
     MoveDamage(part, dx, dy);
     // Each move of the run fills its entering rows from outside the part;
-    // the one copy left them as they were, so they are sent as drawn.
-    Damage(Entering(part, dx, dy, 1));
+    // the one copy left them as they were, so they are sent as drawn. The
+    // first move's are the exception: the moves after it carry them into
+    // the rows the copy filled, from the same pixels.
+    if (run.made > 1) Damage(Entering(part, dx, dy, 1));
     if (run.made == run.sent) run = MoveRun{};
     return true;
 }
