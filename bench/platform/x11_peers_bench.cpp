@@ -2,7 +2,7 @@
 // Xlib window (the lower bound), the same window doing what typing needs,
 // and xedit, each started afresh on the same 50,000-byte CR LF file, in
 // interleaved rounds. Measured from this side of the server (XTest in,
-// DAMAGE out):
+// DAMAGE out, each drawing reported once the server has done it):
 //   start      fork to the window's MapNotify, to the first damage, and to
 //              the last damage of the first frame (then quiet for 150 ms);
 //   typing     `a` and BackSpace alternating, each key press to its damage;
