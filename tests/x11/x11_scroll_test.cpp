@@ -1,5 +1,6 @@
-// Scrolling on a real X server: the host moves the window's pixels with a
-// copy in the server and sends only what was painted after, so the window
+// Scrolling on a real X server: the host moves the window's pixels up and
+// down with a copy in the server and sends only what was painted after
+// (sideways, from shared memory, it sends the moved pixels), so the window
 // must end up showing exactly the desktop's pixels, whatever was drawn
 // before the move and not yet shown, and however many moves came between
 // two presents.
