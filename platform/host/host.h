@@ -59,6 +59,9 @@ struct Event {
 // may run on another thread while this one builds the fonts, as long as
 // nothing else of the host is called meanwhile.
 bool Connect(std::string* error);
+// The memory a window of cx by cy desktop pixels will be lent, begun while
+// Connect runs on another thread (it touches nothing Connect does).
+void PrepareMemory(LONG cx, LONG cy);
 // Opens the host window with a drawable area of cx by cy desktop pixels.
 // On failure returns false and says why in *error, a whole sentence for
 // standard error ("cannot open the display: :3").

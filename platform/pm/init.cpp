@@ -82,6 +82,8 @@ HAB pm::Initialize() {
         }
     }
     InitialHostSize(&cx, &cy);
+    // The window's memory takes its pages meanwhile.
+    if (apart) host::PrepareMemory(cx, cy);
     if (apart) connecting.join();
     // Taken before the display's connection, when it is made here, and the
     // signals' descriptor, which could otherwise use up a small allowance
@@ -90,6 +92,7 @@ HAB pm::Initialize() {
     if (!apart) connected = host::Connect(&error);
     if (!connected || !host::Open(cx, cy, &error)) {
         std::fprintf(stderr, "velmar: %s\n", error.empty() ? "cannot open the display" : error.c_str());
+        host::Close();
         return NULLHANDLE;
     }
     // From now on a signal that asks the program to end is only noted, and

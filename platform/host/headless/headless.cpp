@@ -82,6 +82,8 @@ namespace host {
 
 bool Connect(std::string* /*error*/) { return true; }
 
+void PrepareMemory(LONG /*cx*/, LONG /*cy*/) {}
+
 bool Open(LONG /*cx*/, LONG /*cy*/, std::string* /*error*/) {
     // The test chooses the desktop's size, not the program.
     HeadlessState& h = H();

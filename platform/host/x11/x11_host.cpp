@@ -5,11 +5,14 @@
 // Presenting is in x11_present.cpp, events in x11_input.cpp, the keyboard
 // and the input method in x11_keys.cpp.
 #include "x11_state.h"
+#include "x11_shm_events.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xresource.h>
 #include <sys/shm.h>
 #include <time.h>
+#include <xcb/shm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +182,7 @@ bool VisualSupported(Display* display, std::string* error) {
 bool StillConnected(State& s, std::string* error) {
     if (!s.lost) return true;
     if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
+    DropPrepared(s);
     Abandon(s);
     s = State{};
     return false;
@@ -213,6 +217,16 @@ bool Connect(std::string* error) {
     s.depth = DefaultDepth(display, screen);
     s.scale = x11::ChooseScale(display);
 
+    // VELMAR_NO_SHM=1 takes the path of a display without MIT-SHM, and
+    // VELMAR_NO_SHM_FILE=1 that of System V segments, for tests.
+    auto asked = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v && std::strcmp(v, "0") != 0;
+    };
+    xcb_connection_t* c = XGetXCBConnection(display);
+    // Asked now and answered with the atoms: one round trip for both.
+    const bool shmWanted = !asked("VELMAR_NO_SHM");
+    if (shmWanted) xcb_prefetch_extension_data(c, &xcb_shm_id);
     const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ICON",
                            "_NET_WM_PID", "_VELMAR_SYNC"};
     Atom atoms[7];
@@ -229,18 +243,18 @@ bool Connect(std::string* error) {
     s.rootCx = DisplayWidth(display, screen);
     s.rootCy = DisplayHeight(display, screen);
     XSelectInput(display, s.root, StructureNotifyMask);
-    // VELMAR_NO_SHM=1 takes the path of a display without MIT-SHM, and
-    // VELMAR_NO_SHM_FILE=1 that of System V segments, for tests.
-    auto asked = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v && std::strcmp(v, "0") != 0;
-    };
-    int shmEvent = 0, shmError = 0;
-    s.shmUsable = !asked("VELMAR_NO_SHM") && XQueryExtension(display, "MIT-SHM", &s.shmMajor, &shmEvent, &shmError);
-    if (s.shmUsable) s.shmCompletion = shmEvent + ShmCompletion;
+    const xcb_query_extension_reply_t* shm = shmWanted ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
+    s.shmUsable = shm && shm->present;
+    if (s.shmUsable) {
+        s.shmMajor = shm->major_opcode;
+        s.shmCompletion = shm->first_event + XCB_SHM_COMPLETION;
+        x11::TakeShmCompletions(display, s.shmCompletion);
+    }
     s.shmFiles = s.shmUsable && !asked("VELMAR_NO_SHM_FILE") && x11::PassesFiles(display);
     return x11::StillConnected(s, error);
 }
+
+void PrepareMemory(LONG cx, LONG cy) { x11::PrepareImage(static_cast<int>(cx), static_cast<int>(cy)); }
 
 bool Open(LONG cx, LONG cy, std::string* error) {
     x11::State& s = S();
@@ -276,6 +290,7 @@ bool Open(LONG cx, LONG cy, std::string* error) {
 
 void Close() {
     x11::State& s = S();
+    x11::DropPrepared(s);
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.
     if (s.display && !s.lost && !hostsignals::Ending()) {

@@ -9,13 +9,17 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/shm.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "surface.h"
@@ -31,17 +35,69 @@ bool DirectFormat(const XImage* im) {
            im->blue_mask == 0x0000FF && (im->byte_order == LSBFirst) == little && im->bytes_per_line % 4 == 0;
 }
 
+struct Pages {
+    int fd;
+    off_t bytes;
+};
+
+void* MakePages(void* arg) {
+    std::unique_ptr<Pages> pages(static_cast<Pages*>(arg));
+    (void)!fallocate(pages->fd, 0, 0, pages->bytes);
+    close(pages->fd);
+    return nullptr;
+}
+
+// A new segment's pages are made on a thread of their own, in the file
+// rather than in this process's memory map, which the other threads keep
+// changing: while the windows are laid out and the attach goes to the
+// server, not a page at a time in the first frame's drawing. Signals stay
+// with the other threads. Without a thread or a file to spare, the drawing
+// makes them as before.
+void StartFilling(int fd, size_t bytes) {
+    auto* pages = new (std::nothrow) Pages{fcntl(fd, F_DUPFD_CLOEXEC, 0), static_cast<off_t>(bytes)};
+    if (!pages) return;
+    if (pages->fd < 0) {
+        delete pages;
+        return;
+    }
+    sigset_t all, was;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &was);
+    pthread_t filler;
+    const bool started = pthread_create(&filler, nullptr, MakePages, pages) == 0;
+    pthread_sigmask(SIG_SETMASK, &was, nullptr);
+    if (started) {
+        pthread_detach(filler);
+    } else {
+        close(pages->fd);
+        delete pages;
+    }
+}
+
+// A memory file of that size, its pages being made; -1 when none can be.
+int NewFile(size_t bytes) {
+    const int fd = memfd_create("velmar-desktop", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
+        close(fd);
+        return -1;
+    }
+    StartFilling(fd, bytes);
+    return fd;
+}
+
 // The segment as a memory file the server maps from the socket (MIT-SHM
 // 1.2): its first read of the pixels then faults sixteen pages at a time,
 // where a System V segment faults each. False, with nothing left, when the
 // server does not take it; it is not asked again.
 bool AttachFile(State& s, Image& img, size_t bytes) {
     if (!s.shmFiles) return false;
-    const int fd = memfd_create("velmar-desktop", MFD_CLOEXEC);
+    int fd = -1;
+    if (s.readyFd >= 0 && s.readyBytes == bytes) std::swap(fd, s.readyFd);
+    DropPrepared(s);
+    if (fd < 0) fd = NewFile(bytes);
     if (fd < 0) return false;
-    void* pixels = MAP_FAILED;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
-        pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (pixels == MAP_FAILED) {
         close(fd);
         return false;
@@ -74,9 +130,12 @@ bool AttachSystemV(State& s, Image& img, size_t bytes) {
     if (ok) {
         // The one round trip of the image: a refused attach (a remote
         // server) must be known before the first present.
-        s.shmFailed = false;
-        XShmAttach(s.display, &img.shm);
-        ok = Sync() && !s.shmFailed;
+        xcb_connection_t* c = XGetXCBConnection(s.display);
+        img.shm.shmseg = xcb_generate_id(c);
+        xcb_generic_error_t* refused =
+            xcb_request_check(c, xcb_shm_attach_checked(c, img.shm.shmseg, static_cast<uint32_t>(img.shm.shmid), 1));
+        ok = !refused && !s.lost;
+        std::free(refused);
     }
     // Marked for removal now, so the segment goes with the last detach
     // even if the program is killed.
@@ -191,6 +250,22 @@ bool PassesFiles(Display* display) {
            addr.ss_family == AF_UNIX;
 }
 
+// The first window's image as Open will make it at scale 1 (the display's
+// scale is known only once connected): a guess that proves wrong is closed.
+void PrepareImage(int cx, int cy) {
+    State& s = S();
+    if (s.readyFd >= 0 || cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384) return;
+    const char* scale = std::getenv("GDK_SCALE");
+    if (scale && *scale && std::atoi(scale) > 1) return;
+    s.readyBytes = static_cast<size_t>(cx) * static_cast<size_t>(cy) * 4;
+    s.readyFd = NewFile(s.readyBytes);
+}
+
+void DropPrepared(State& s) {
+    if (s.readyFd >= 0) close(s.readyFd);
+    s.readyFd = -1;
+}
+
 void ReleaseSegment(Image& img) {
     if (img.mapped) munmap(img.shm.shmaddr, img.capacity);
     else shmdt(img.shm.shmaddr);
@@ -204,6 +279,7 @@ bool ImageCreate(int cx, int cy) {
     if (!ok) ImageDestroy();
     if (cx <= 0 || cy <= 0) return false;
     ok = ok || (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
+    DropPrepared(s);
     if (!ok) return false;
     s.image.kept = reshaped;
     s.image.cx = cx;
@@ -218,7 +294,7 @@ void ImageDestroy() {
     if (!img.image) return;
     if (img.shared) {
         WaitForCopy();
-        if (!s.lost) XShmDetach(s.display, &img.shm);
+        if (!s.lost) xcb_shm_detach(XGetXCBConnection(s.display), img.shm.shmseg);
         ReleaseSegment(img);
         img.image->data = nullptr;
     }
@@ -317,6 +393,9 @@ void Present(const gpi::Surface& surface) {
         if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) continue;
         rects.push_back(r);
     }
+    xcb_connection_t* c = XGetXCBConnection(s.display);
+    // The put goes by XCB with the GC as Xlib last changed it.
+    if (s.image.shared) XFlushGC(s.display, s.gc);
     for (size_t i = 0; i < rects.size(); ++i) {
         const RECTL& r = rects[i];
         if (!lent) x11::CopyToImage(surface, r);
@@ -326,14 +405,21 @@ void Present(const gpi::Surface& surface) {
             // Only the last copy asks for its completion: the server does
             // them in order.
             bool last = i + 1 == rects.size();
-            XShmPutImage(s.display, s.window, s.gc, s.image.image, wx, wy, wx, wy, w, h, last ? True : False);
+            const XImage* im = s.image.image;
+            xcb_shm_put_image(c, static_cast<xcb_drawable_t>(s.window), static_cast<xcb_gcontext_t>(XGContextFromGC(s.gc)),
+                              static_cast<uint16_t>(im->width), static_cast<uint16_t>(im->height),
+                              static_cast<uint16_t>(wx), static_cast<uint16_t>(wy), static_cast<uint16_t>(w),
+                              static_cast<uint16_t>(h), static_cast<int16_t>(wx), static_cast<int16_t>(wy),
+                              static_cast<uint8_t>(im->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0,
+                              static_cast<xcb_shm_seg_t>(s.image.shm.shmseg), 0);
             if (last) s.copyPending = true;
         } else {
             XPutImage(s.display, s.window, s.gc, s.image.image, wx, wy, wx, wy, w, h);
         }
     }
-    s.flushedRequest = XNextRequest(s.display);
+    // Xlib counts the XCB requests once it has flushed them.
     XFlush(s.display);
+    s.flushedRequest = XNextRequest(s.display);
     s.presented = true;
     s.pressShowing = false;
 }

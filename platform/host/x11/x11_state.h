@@ -27,7 +27,7 @@ namespace x11 {
 struct Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
-    bool shared = false;      // in a MIT-SHM segment, shown by XShmPutImage
+    bool shared = false;      // in a MIT-SHM segment, shown by its put request
     bool mapped = false;      // the segment is a memory file mapped here, not System V
     size_t capacity = 0;      // bytes of the segment, sized for the largest window so far
     bool direct = false;      // 32-bit 0x00RRGGBB rows, so the desktop may draw into it
@@ -76,6 +76,10 @@ struct State {
     // Segments go to the server as memory files until it refuses one, over
     // a local socket; VELMAR_NO_SHM_FILE=1 takes System V ones, for tests.
     bool     shmFiles = false;
+    // A memory file made for the first window's image before the
+    // connection was made, with its size in bytes; -1 when none waits.
+    int      readyFd = -1;
+    size_t   readyBytes = 0;
     Image    image;
     // The request number of the last copy that moved pixels on the window:
     // an exposure the server made before it moved garbage with them.
@@ -128,6 +132,10 @@ bool Sync();
 bool ImageCreate(int cx, int cy);
 // Whether the connection is a local socket, which can pass a file.
 bool PassesFiles(Display* display);
+// A memory file of that size for the first image, its pages being made.
+void PrepareImage(int cx, int cy);
+// Closes a prepared memory file that was not wanted.
+void DropPrepared(State& s);
 // Unmaps the image's segment here; the server's side is the caller's.
 void ReleaseSegment(Image& img);
 void ImageDestroy();
