@@ -1,21 +1,44 @@
 // Scrolling by the scroll bars and on behalf of the keys. The cursor moves
 // with the view (core/view.cpp has the limits), so it keeps its cell in the
 // window; at the limits of the document the view, and so the cursor, stay.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/editor.h"
 #include "core/view.h"
+#include "store/store.h"
 #include "window/handlers.h"
+
+// The window's columns, from the left, that hold any text of the lines a
+// window's height either side of the view: right of them the rows are
+// paper before and after a move of the view by less than a window, so the
+// move need not take them along. Rounded up to whole groups of columns, so
+// that the lines of one wheel notch move the same part (one copy).
+static LONG TextRight() {
+    constexpr LONG kGroup = 8;
+    const LONG rows = VisibleLines() + 1;
+    SHORT widest = 0;
+    for (LONG line = std::max<LONG>(topLine - rows, 0); line <= std::min<LONG>(topLine + 2 * rows, lastLine); ++line)
+        widest = std::max(widest, LineLength(SHORT(line)));
+    const LONG columns = (widest + kGroup - 1) / kGroup * kGroup - leftCol;
+    return std::clamp<LONG>(columns * cxChar, 0, cxClient);
+}
 
 // Moves the window's pixels by the given number of cells and repaints the
 // strip that was uncovered. A move of a whole window or more repaints it all,
-// which also keeps the pixel distance within 16 bits.
+// which also keeps the pixel distance within 16 bits. Up and down, only the
+// columns with text move.
 static void ScrollCells(HWND hwnd, LONG dx, LONG dy, LONG cells, SHORT visible) {
     WinShowCursor(hwnd, FALSE);
-    if (std::labs(cells) >= visible)
+    if (std::labs(cells) >= visible) {
         WinInvalidateRect(hwnd, nullptr, FALSE);
-    else
+    } else if (dx == 0) {
+        RECTL text = {0, 0, TextRight(), cyClient};
+        if (text.xRight > 0)
+            WinScrollWindow(hwnd, 0, SHORT(dy), &text, &text, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+    } else {
         WinScrollWindow(hwnd, SHORT(dx), SHORT(dy), nullptr, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+    }
     WinUpdateWindow(hwnd);
 }
 

@@ -1,6 +1,8 @@
 // The view follows the cursor: cursor keys at the edges of the window and of
 // the document, Page Up and Down, the scroll bars, resizing.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "harness.h"
 
@@ -267,6 +269,88 @@ TEST_P(MouseScrollTest, MovesViewAndCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseScrollTest, ::testing::ValuesIn(mouseScrolls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Short lines, and a wide one now and then: a scroll up or down moves only
+// the columns that hold text, so a wide line coming into the view or going
+// out of it must still be shown whole, and nothing it leaves behind.
+std::vector<std::string> ShortLines(std::initializer_list<int> wide) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; i++) {
+        char head[16];
+        snprintf(head, sizeof head, "%03d", i);
+        std::string line = head;
+        const bool isWide = std::find(wide.begin(), wide.end(), i) != wide.end();
+        const size_t width = isWide ? 70 : 6 + size_t(i % 5) * 3;
+        while (line.size() < width) line += char('a' + line.size() % 26);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void Notches(int notches) {
+    RECTL r = ClientOnDesktop();
+    for (int i = 0; i < std::abs(notches); i++) HeadlessWheel(r.xLeft + 20, r.yBottom + 20, notches < 0 ? -3 : 3);
+}
+
+struct NarrowScroll {
+    const char* name;
+    std::function<std::vector<std::string>()> lines;
+    Step act;
+};
+
+const NarrowScroll narrowScrolls[] = {
+    {"WideLineComesInFromBelow", [] { return ShortLines({V() + 4}); }, [] { Notches(-3); }},
+    {"WideLineGoesOutAtTheTop", [] { return ShortLines({1}); }, [] { Notches(-2); }},
+    {"WideLineComesBackFromAbove", [] { return ShortLines({2}); }, [] { Notches(-4); Notches(4); }},
+    {"WideLineGoesOutAtTheBottom", [] { return ShortLines({V() + 5}); }, [] { Notches(-2); Notches(1); }},
+    {"SliderUpByMostOfAWindow", [] { return ShortLines({V() + 8}); },
+     [] {
+         SendVScroll(SB_SLIDERPOSITION, 10);
+         SendVScroll(SB_SLIDERPOSITION, 2);
+     }},
+    {"SliderDownByMostOfAWindow", [] { return ShortLines({3}); }, [] { SendVScroll(SB_SLIDERPOSITION, SHORT(V() - 2)); }},
+    {"ArrowDownPastTheBottomRow", [] { return ShortLines({V() + 2}); }, [] { Keys(VK_DOWN, V() + 5); }},
+    {"LineUpByTheBar", [] { return ShortLines({V() - 1}); },
+     [] {
+         Keys(VK_PAGEDOWN);
+         RECTL r = DesktopRect(hwndVScroll);
+         ClickAt((r.xLeft + r.xRight) / 2, r.yTop - 3);
+     }},
+    {"ScrolledSidewaysFirst", [] { return ShortLines({V() + 3}); },
+     [] {
+         RECTL r = ClientOnDesktop();
+         HeadlessWheel(r.xLeft + 20, r.yBottom + 20, -3, true);
+         Notches(-3);
+     }},
+    {"EveryLineEmpty", [] { return std::vector<std::string>(100, ""); }, [] { Notches(-3); }},
+};
+
+void PrintTo(const NarrowScroll& c, std::ostream* os) { *os << c.name; }
+
+class NarrowScrollTest : public EditorTest, public ::testing::WithParamInterface<NarrowScroll> {};
+
+TEST_P(NarrowScrollTest, ScreenShowsTheDocument) {
+    // The window's height is known once it is open; the lines are written
+    // for it and opened anew.
+    static std::vector<std::string> lines;
+    Run({}, Script{
+        [] {
+            lines = GetParam().lines();
+            HeadlessCloseWindow();
+        },
+    });
+    WriteFile("s.txt", CrLf(lines));
+    Run({"s.txt"}, Script{
+        [] { GetParam().act(); },
+        [] {
+            ExpectScreenShowsDocument();
+            HeadlessCloseWindow();
+        },
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheel, NarrowScrollTest, ::testing::ValuesIn(narrowScrolls),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A dialog open while the window is made smaller stays whole on the screen:
