@@ -12,8 +12,8 @@
 #include <X11/Xresource.h>
 #include <sys/shm.h>
 #include <time.h>
-#include <xcb/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,13 +46,13 @@ void OnIoErrorExit(Display*, void*) { S().lost = true; }
 
 constexpr int kShmPutImage = 3;  // the extension's request number for a copy
 
-// A refused MIT-SHM attach means the segment cannot be shared (a remote
-// display): the image falls back to XPutImage. Anything else is a fault of
-// ours, reported and otherwise ignored rather than ending the program.
+// A refused MIT-SHM copy means the segment cannot be shared any more: the
+// image falls back to XPutImage (a refused attach is seen where it is
+// checked). Anything else is a fault of ours, reported and otherwise
+// ignored rather than ending the program.
 int OnError(Display* display, XErrorEvent* e) {
     State& s = S();
     if (s.shmMajor && e->request_code == s.shmMajor) {
-        s.shmFailed = true;
         // A refused copy sends no completion: none is awaited, and the
         // image is sent by XPutImage from now on.
         if (e->minor_code == kShmPutImage) {
@@ -182,7 +182,6 @@ bool VisualSupported(Display* display, std::string* error) {
 bool StillConnected(State& s, std::string* error) {
     if (!s.lost) return true;
     if (error) *error = std::string(XDisplayName(nullptr)) + " (the connection was lost)";
-    DropPrepared(s);
     Abandon(s);
     s = State{};
     return false;
@@ -290,7 +289,7 @@ bool Open(LONG cx, LONG cy, std::string* error) {
 
 void Close() {
     x11::State& s = S();
-    x11::DropPrepared(s);
+    x11::DropPrepared();
     // Closing makes round trips: only with a server that answers, and not
     // once an ending signal came, when the process is about to end anyway.
     if (s.display && !s.lost && !hostsignals::Ending()) {

@@ -6,10 +6,10 @@
 #include "x11_state.h"
 
 #include <X11/Xlib-xcb.h>
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <xcb/shm.h>
@@ -74,6 +74,18 @@ void StartFilling(int fd, size_t bytes) {
     }
 }
 
+// A memory file made for the first window's image while the connection was
+// being made, and its size. Apart from State, which Connect sets meanwhile.
+struct Ready {
+    int fd = -1;
+    size_t bytes = 0;
+};
+
+Ready& Prepared() {
+    static Ready ready;
+    return ready;
+}
+
 // A memory file of that size, its pages being made; -1 when none can be.
 int NewFile(size_t bytes) {
     const int fd = memfd_create("velmar-desktop", MFD_CLOEXEC);
@@ -93,8 +105,8 @@ int NewFile(size_t bytes) {
 bool AttachFile(State& s, Image& img, size_t bytes) {
     if (!s.shmFiles) return false;
     int fd = -1;
-    if (s.readyFd >= 0 && s.readyBytes == bytes) std::swap(fd, s.readyFd);
-    DropPrepared(s);
+    if (Prepared().fd >= 0 && Prepared().bytes == bytes) std::swap(fd, Prepared().fd);
+    DropPrepared();
     if (fd < 0) fd = NewFile(bytes);
     if (fd < 0) return false;
     void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -253,17 +265,18 @@ bool PassesFiles(Display* display) {
 // The first window's image as Open will make it at scale 1 (the display's
 // scale is known only once connected): a guess that proves wrong is closed.
 void PrepareImage(int cx, int cy) {
-    State& s = S();
-    if (s.readyFd >= 0 || cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384) return;
+    Ready& ready = Prepared();
+    if (ready.fd >= 0 || cx <= 0 || cy <= 0 || cx > 16384 || cy > 16384) return;
     const char* scale = std::getenv("GDK_SCALE");
     if (scale && *scale && std::atoi(scale) > 1) return;
-    s.readyBytes = static_cast<size_t>(cx) * static_cast<size_t>(cy) * 4;
-    s.readyFd = NewFile(s.readyBytes);
+    ready.bytes = static_cast<size_t>(cx) * static_cast<size_t>(cy) * 4;
+    ready.fd = NewFile(ready.bytes);
 }
 
-void DropPrepared(State& s) {
-    if (s.readyFd >= 0) close(s.readyFd);
-    s.readyFd = -1;
+void DropPrepared() {
+    Ready& ready = Prepared();
+    if (ready.fd >= 0) close(ready.fd);
+    ready.fd = -1;
 }
 
 void ReleaseSegment(Image& img) {
@@ -279,7 +292,7 @@ bool ImageCreate(int cx, int cy) {
     if (!ok) ImageDestroy();
     if (cx <= 0 || cy <= 0) return false;
     ok = ok || (s.shmUsable && CreateShared(s, cx, cy)) || CreatePlain(s, cx, cy);
-    DropPrepared(s);
+    DropPrepared();
     if (!ok) return false;
     s.image.kept = reshaped;
     s.image.cx = cx;

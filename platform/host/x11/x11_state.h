@@ -71,15 +71,10 @@ struct State {
     // Xlib cannot have read anything itself that waits unseen by poll.
     unsigned long requestAtRead = 0;
     unsigned long flushedRequest = 0;  // XNextRequest at the last flush
-    bool     shmFailed = false;  // set by the error handler when an attach is refused
     bool     shmBroken = false;  // a copy from the segment was refused: XPutImage from now on
     // Segments go to the server as memory files until it refuses one, over
     // a local socket; VELMAR_NO_SHM_FILE=1 takes System V ones, for tests.
     bool     shmFiles = false;
-    // A memory file made for the first window's image before the
-    // connection was made, with its size in bytes; -1 when none waits.
-    int      readyFd = -1;
-    size_t   readyBytes = 0;
     Image    image;
     // The request number of the last copy that moved pixels on the window:
     // an exposure the server made before it moved garbage with them.
@@ -135,7 +130,7 @@ bool PassesFiles(Display* display);
 // A memory file of that size for the first image, its pages being made.
 void PrepareImage(int cx, int cy);
 // Closes a prepared memory file that was not wanted.
-void DropPrepared(State& s);
+void DropPrepared();
 // Unmaps the image's segment here; the server's side is the caller's.
 void ReleaseSegment(Image& img);
 void ImageDestroy();
