@@ -11,9 +11,10 @@
 
 // The window's columns, from the left, that hold any text of the lines a
 // window's height either side of the view: right of them the rows are
-// paper before and after a move of the view by less than a window, so the
-// move need not take them along. Rounded up to whole groups of columns, so
-// that the lines of one wheel notch move the same part (one copy).
+// paper before and after a move of the view by up to a window, so the move
+// need neither take them along nor paint them. Rounded up to whole groups
+// of columns, so that the lines of one wheel notch move the same part (one
+// copy).
 static LONG TextRight() {
     constexpr LONG kGroup = 8;
     const LONG rows = VisibleLines() + 1;
@@ -26,16 +27,20 @@ static LONG TextRight() {
 
 // Moves the window's pixels by the given number of cells and repaints the
 // strip that was uncovered. A move of a whole window or more repaints it all,
-// which also keeps the pixel distance within 16 bits. Up and down, only the
-// columns with text move.
+// which also keeps the pixel distance within 16 bits. Up and down by up to
+// a window, only the columns with text move or are painted.
 static void ScrollCells(HWND hwnd, LONG dx, LONG dy, LONG cells, SHORT visible) {
     WinShowCursor(hwnd, FALSE);
-    if (std::labs(cells) >= visible) {
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-    } else if (dx == 0) {
+    const LONG moved = std::labs(cells);
+    if (dx == 0 && moved <= VisibleLines() + 1) {
+        // With no text either side, the paper stays as it is.
         RECTL text = {0, 0, TextRight(), cyClient};
-        if (text.xRight > 0)
+        if (text.xRight > 0 && moved >= visible)
+            WinInvalidateRect(hwnd, &text, FALSE);
+        else if (text.xRight > 0)
             WinScrollWindow(hwnd, 0, SHORT(dy), &text, &text, NULLHANDLE, nullptr, SW_INVALIDATERGN);
+    } else if (moved >= visible) {
+        WinInvalidateRect(hwnd, nullptr, FALSE);
     } else {
         WinScrollWindow(hwnd, SHORT(dx), SHORT(dy), nullptr, nullptr, NULLHANDLE, nullptr, SW_INVALIDATERGN);
     }

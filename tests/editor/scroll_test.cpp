@@ -271,9 +271,10 @@ TEST_P(MouseScrollTest, MovesViewAndCursor) {
 INSTANTIATE_TEST_SUITE_P(Mouse, MouseScrollTest, ::testing::ValuesIn(mouseScrolls),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Short lines, and a wide one now and then: a scroll up or down moves only
-// the columns that hold text, so a wide line coming into the view or going
-// out of it must still be shown whole, and nothing it leaves behind.
+// Short lines, and a wide one now and then: a scroll up or down by up to a
+// window moves or paints only the columns that hold text, so a wide line
+// coming into the view or going out of it must still be shown whole, and
+// nothing it leaves behind.
 std::vector<std::string> ShortLines(std::initializer_list<int> wide) {
     std::vector<std::string> lines;
     for (int i = 0; i < 100; i++) {
@@ -310,6 +311,10 @@ const NarrowScroll narrowScrolls[] = {
          SendVScroll(SB_SLIDERPOSITION, 2);
      }},
     {"SliderDownByMostOfAWindow", [] { return ShortLines({3}); }, [] { SendVScroll(SB_SLIDERPOSITION, SHORT(V() - 2)); }},
+    {"SliderJumpsFarFromAWideLine", [] { return ShortLines({3}); }, [] { SendVScroll(SB_SLIDERPOSITION, 70); }},
+    {"PageDownBringsAWideLineIn", [] { return ShortLines({V() + 3}); }, [] { Keys(VK_PAGEDOWN); }},
+    {"PageDownTakesAWideLineOut", [] { return ShortLines({2}); }, [] { Keys(VK_PAGEDOWN); }},
+    {"PageUpTakesAWideLineOut", [] { return ShortLines({V() + 3}); }, [] { Keys(VK_PAGEDOWN); Keys(VK_PAGEUP); }},
     {"ArrowDownPastTheBottomRow", [] { return ShortLines({V() + 2}); }, [] { Keys(VK_DOWN, V() + 5); }},
     {"LineUpByTheBar", [] { return ShortLines({V() - 1}); },
      [] {
@@ -350,7 +355,7 @@ TEST_P(NarrowScrollTest, ScreenShowsTheDocument) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Wheel, NarrowScrollTest, ::testing::ValuesIn(narrowScrolls),
+INSTANTIATE_TEST_SUITE_P(Moves, NarrowScrollTest, ::testing::ValuesIn(narrowScrolls),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A dialog open while the window is made smaller stays whole on the screen:
