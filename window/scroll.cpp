@@ -9,6 +9,10 @@
 #include "store/store.h"
 #include "window/handlers.h"
 
+// How far TextRight looks either side of the view, in lines: the farthest
+// move of the view it holds for.
+static LONG TextReach() { return VisibleLines() + 1; }
+
 // The window's columns, from the left, that hold any text of the lines a
 // window's height either side of the view: right of them the rows are
 // paper before and after a move of the view by up to a window, so the move
@@ -17,7 +21,7 @@
 // copy).
 static LONG TextRight() {
     constexpr LONG kGroup = 8;
-    const LONG rows = VisibleLines() + 1;
+    const LONG rows = TextReach();
     SHORT widest = 0;
     for (LONG line = std::max<LONG>(topLine - rows, 0); line <= std::min<LONG>(topLine + 2 * rows, lastLine); ++line)
         widest = std::max(widest, LineLength(SHORT(line)));
@@ -32,7 +36,7 @@ static LONG TextRight() {
 static void ScrollCells(HWND hwnd, LONG dx, LONG dy, LONG cells, SHORT visible) {
     WinShowCursor(hwnd, FALSE);
     const LONG moved = std::labs(cells);
-    if (dx == 0 && moved <= VisibleLines() + 1) {
+    if (dx == 0 && moved <= TextReach()) {
         // With no text either side, the paper stays as it is.
         RECTL text = {0, 0, TextRight(), cyClient};
         if (text.xRight > 0 && moved >= visible)

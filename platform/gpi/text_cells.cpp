@@ -10,10 +10,6 @@
 #include <list>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace gpi {
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib-xcb.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
