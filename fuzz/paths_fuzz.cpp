@@ -38,10 +38,10 @@ void MakeTree() {
         Touch(f);
     Touch(std::string(200, 'L') + ".txt");
     Touch(std::string(255, 'M'));
-    symlink("loop", (root + "/loop").c_str());
-    symlink("nowhere", (root + "/dangling.txt").c_str());
-    symlink("..", (root + "/dir/up").c_str());
-    symlink("deep/a", (root + "/tothe").c_str());
+    (void)!symlink("loop", (root + "/loop").c_str());
+    (void)!symlink("nowhere", (root + "/dangling.txt").c_str());
+    (void)!symlink("..", (root + "/dir/up").c_str());
+    (void)!symlink("deep/a", (root + "/tothe").c_str());
     mkfifo((root + "/pipe.txt").c_str(), 0644);
     chmod((root + "/locked").c_str(), 0);
 }
