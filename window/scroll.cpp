@@ -35,7 +35,7 @@ static LONG TextRight() {
 // a window, only the columns with text move or are painted.
 static void ScrollCells(HWND hwnd, LONG dx, LONG dy, LONG cells, SHORT visible) {
     WinShowCursor(hwnd, FALSE);
-    const LONG moved = std::labs(cells);
+    const LONG moved = std::abs(cells);
     if (dx == 0 && moved <= TextReach()) {
         // With no text either side, the paper stays as it is.
         RECTL text = {0, 0, TextRight(), cyClient};
