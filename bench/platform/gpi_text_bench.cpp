@@ -43,6 +43,23 @@ void BM_FullRepaint80x50(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaint80x50)->Unit(benchmark::kMicrosecond);
 
+// The same screen as the editor paints a page: each row's characters as
+// whole cells over their own background, with no fill first.
+void BM_OpaqueRepaint80x50(benchmark::State& state) {
+    Screen& s = MakeScreen();
+    gpi::Region clip(RECTL{0, 0, 80 * s.cx, 50 * s.cy});
+    for (auto _ : state) {
+        for (int r = 0; r < 50; ++r)
+            gpi::DrawTextOpaque(gpi::FixedFont(), 0, (49 - r) * s.cy + s.desc, s.rows[r].data(), 80, 0x000000,
+                                0xFFFFFF, clip);
+        benchmark::DoNotOptimize(gpi::Desktop().Pixels());
+    }
+    state.counters["cells"] = 80 * 50;
+    state.counters["MB/s"] = benchmark::Counter(double(80 * s.cx) * double(50 * s.cy) * 4 / 1e6 *
+                                                    double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_OpaqueRepaint80x50)->Unit(benchmark::kMicrosecond);
+
 // One cell repainted as the editor does after a keystroke: fill it, then
 // draw the whole line clipped to it.
 void BM_OneCellRepaint(benchmark::State& state) {

@@ -10,6 +10,10 @@
 #include <list>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gpi {
 
 namespace {
@@ -21,16 +25,24 @@ struct CellSet {
     unsigned generation = 0;
     uint32_t fg = 0, bg = 0;
     LONG cx = 0, cy = 0, descent = 0;
-    std::vector<uint32_t> pixels;  // 256 cells of cx by cy, rows from the top
+    // Row by row, from the top, each row the 256 cells' rows side by side:
+    // a line of text reads one short strip for each of its pixel rows.
+    std::vector<uint32_t> pixels;
     std::array<bool, 256> made{};
 
+    LONG Stride() const { return 256 * cx; }
+
+    // The cell's top row; the next row is Stride() further on.
     const uint32_t* Cell(UCHAR ch) {
-        uint32_t* cell = pixels.data() + static_cast<size_t>(ch) * static_cast<size_t>(cx * cy);
+        uint32_t* cell = pixels.data() + static_cast<size_t>(ch) * static_cast<size_t>(cx);
         if (!made[ch]) {
             // What filling the cell with bg and drawing the glyph in fg gives.
             const std::vector<uint8_t> cover = GlyphCell(font, ch, cx, cy, descent);
-            for (size_t i = 0; i < cover.size(); ++i)
-                cell[i] = cover[i] == 0 ? bg : cover[i] == 255 ? fg : Blend(bg, fg, cover[i]);
+            for (LONG r = 0; r < cy; ++r)
+                for (LONG c = 0; c < cx; ++c) {
+                    const uint8_t a = cover[static_cast<size_t>(r * cx + c)];
+                    cell[r * Stride() + c] = a == 0 ? bg : a == 255 ? fg : Blend(bg, fg, a);
+                }
             made[ch] = true;
         }
         return cell;
@@ -69,22 +81,64 @@ void CellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt
     for (LONG k = 0; k < count; ++k, out += n) std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * n);
 }
 
+#if defined(__SSE2__)
+constexpr bool kStreams = true;
+
+// The same copy with stores that go around the cache. The pixels of a long
+// run are read next by the display server, on another processor: written
+// through the cache, each line would first be fetched from that processor's
+// cache, only to be handed back to it.
+template <LONG n>
+void CellRowsStreamed(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt) {
+    for (LONG k = 0; k < count; ++k, out += n) {
+        const uint32_t* from = cell[k] + rowAt;
+        for (LONG j = 0; j + 1 < n; j += 2) {
+            long long two;
+            std::memcpy(&two, from + j, sizeof two);
+            _mm_stream_si64(reinterpret_cast<long long*>(out + j), two);
+        }
+        if (n % 2) _mm_stream_si32(reinterpret_cast<int*>(out + n - 1), static_cast<int>(from[n - 1]));
+    }
+}
+
+// Streamed stores are ordered with nothing else; what the run wrote must be
+// in memory before the display is asked to read it.
+void EndStreamed() { _mm_sfence(); }
+#else
+constexpr bool kStreams = false;
+template <LONG n>
+void CellRowsStreamed(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt) {
+    CellRows<n>(out, cell, count, rowAt);
+}
+void EndStreamed() {}
+#endif
+
+// A row of whole cells at least this long is streamed. Shorter ones, a
+// typed character's, stay in the cache: a stream ending part way through a
+// line costs the memory a read to merge it.
+constexpr LONG kStreamBytes = 1024;
+
 typedef void (*CellRowsFn)(uint32_t*, const uint32_t* const*, LONG, LONG);
 
 // The copy for cells of width n, or null for a width without its own (its
 // cells then go through the general copy, as cut ones do).
-CellRowsFn CellRowsFor(LONG n) {
+template <LONG n>
+CellRowsFn CellRowsOf(bool streamed) {
+    return streamed ? CellRowsStreamed<n> : CellRows<n>;
+}
+
+CellRowsFn CellRowsFor(LONG n, bool streamed) {
     switch (n) {
-        case 6: return CellRows<6>;
-        case 7: return CellRows<7>;
-        case 8: return CellRows<8>;
-        case 9: return CellRows<9>;
-        case 10: return CellRows<10>;
-        case 11: return CellRows<11>;
-        case 12: return CellRows<12>;
-        case 13: return CellRows<13>;
-        case 14: return CellRows<14>;
-        case 16: return CellRows<16>;
+        case 6: return CellRowsOf<6>(streamed);
+        case 7: return CellRowsOf<7>(streamed);
+        case 8: return CellRowsOf<8>(streamed);
+        case 9: return CellRowsOf<9>(streamed);
+        case 10: return CellRowsOf<10>(streamed);
+        case 11: return CellRowsOf<11>(streamed);
+        case 12: return CellRowsOf<12>(streamed);
+        case 13: return CellRowsOf<13>(streamed);
+        case 14: return CellRowsOf<14>(streamed);
+        case 16: return CellRowsOf<16>(streamed);
         default: return nullptr;
     }
 }
@@ -111,7 +165,7 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
     cells.resize(static_cast<size_t>(shownLast - shownFirst + 1));
     for (LONG k = shownFirst; k <= shownLast; ++k)
         cells[static_cast<size_t>(k - shownFirst)] = set.Cell(static_cast<UCHAR>(text[k]));
-    const CellRowsFn whole = CellRowsFor(cx);
+    bool streamedAny = false;
     for (const RECTL& c : clip.Rects()) {
         const RECTL i = RectIntersect(area, c);
         if (RectEmpty(i)) continue;
@@ -119,6 +173,9 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
         // `inFirst` up to `inEnd` lie wholly inside it, the rest are cut.
         const LONG first = (i.xLeft - x) / cx, last = (i.xRight - 1 - x) / cx;
         const LONG inFirst = (i.xLeft - x + cx - 1) / cx, inEnd = std::max(inFirst, (i.xRight - x) / cx);
+        const bool streamed = kStreams && (inEnd - inFirst) * cx * LONG(sizeof(uint32_t)) >= kStreamBytes;
+        const CellRowsFn whole = CellRowsFor(cx, streamed);
+        streamedAny = streamedAny || (streamed && whole);
         auto cell = [&](LONG k) { return cells.data() + (k - shownFirst); };
         auto cut = [&](uint32_t* out, LONG k, LONG rowAt) {
             const LONG left = x + k * cx;
@@ -126,7 +183,7 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
             std::memcpy(out + x0, *cell(k) + rowAt + (x0 - left), sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
         };
         for (LONG py = i.yBottom; py < i.yTop; ++py) {
-            const LONG rowAt = (run.yTop - 1 - py) * cx;  // the row from the cells' top
+            const LONG rowAt = (run.yTop - 1 - py) * set.Stride();  // the row from the cells' top
             uint32_t* out = s.Row(py, i.xLeft, i.xRight);
             if (first < inFirst) cut(out, first, rowAt);
             if (whole && inFirst < inEnd)
@@ -138,6 +195,7 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
         }
         s.Damage(i);
     }
+    if (streamedAny) EndStreamed();
     return cx * count;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "codepage.h"
 
@@ -177,27 +178,30 @@ TEST_F(TextTest, CharStringIsClippedToThePresentationSpace) {
 
 // Text over its own background is exactly the text drawn on its cells
 // filled first: for Courier (whole cells copied) and the proportional font,
-// in two colour pairs, through clips that cut cells (one of two rectangles),
+// in two colour pairs, through clips that cut cells (one of three rectangles),
 // with the first character left of the window or the last right of it.
 // Pixels outside the cells stay as they were.
 TEST_F(TextTest, OverpaintedTextIsTheTextOnItsFilledCells) {
     FONTMETRICS fm = SelectCourier();
     const LONG cx = fm.lAveCharWidth, cy = fm.lMaxBaselineExt, descent = fm.lMaxDescender;
-    const char text[] = "Wm@ \xDB\xB3g_|\x82";
-    const LONG count = static_cast<LONG>(sizeof text - 1);
+    // Long enough that a row of its cells is written around the cache.
+    const std::string line = std::string("Wm@ \xDB\xB3g_|\x82") + std::string(40, 'x') + "W";
+    const char* text = line.c_str();
+    const LONG count = static_cast<LONG>(line.size()), wide = count + 12;
     struct Colours { LONG fg, bg; } pairs[] = {{CLR_BLACK, CLR_WHITE}, {CLR_WHITE, CLR_DARKBLUE}};
     gpi::Region twoParts(RECTL{cx / 3, cy, 3 * cx + 2, 2 * cy});
     twoParts.Add(RECTL{5 * cx - 1, cy + 2, 9 * cx + cx / 2, 2 * cy - 1});
-    const gpi::Region clips[] = {gpi::Region(RECTL{0, 0, 12 * cx, 3 * cy}),
+    twoParts.Add(RECTL{12 * cx, cy, 49 * cx + 1, 2 * cy});
+    const gpi::Region clips[] = {gpi::Region(RECTL{0, 0, wide * cx, 3 * cy}),
                                  gpi::Region(RECTL{cx / 2, cy + 3, 7 * cx + 3, 2 * cy - 2}), twoParts};
     for (bool courier : {true, false})
         for (const Colours& c : pairs)
             for (const gpi::Region& clip : clips)
-                for (LONG startX : {-cx / 2, 5 * cx + cx / 3}) {
+                for (LONG startX : {-cx / 2, (wide - count + 2) * cx + cx / 3}) {
                     std::vector<uint32_t> drawn[2];
                     for (int way = 0; way < 2; ++way) {
-                        UseDesktop(12 * cx, 3 * cy);
-                        const RECTL all{0, 0, 12 * cx, 3 * cy};
+                        UseDesktop(wide * cx, 3 * cy);
+                        const RECTL all{0, 0, wide * cx, 3 * cy};
                         gpi::FillRect(all, 0x123456, gpi::Region(all));
                         gpi::SetPSClip(hps_, POINTL{0, 0}, clip);
                         if (courier) UseCourier();
@@ -216,7 +220,7 @@ TEST_F(TextTest, OverpaintedTextIsTheTextOnItsFilledCells) {
                         }
                         ASSERT_EQ(GpiCharStringAt(hps_, &at, count, text), GPI_OK);
                         for (LONG y = 0; y < 3 * cy; ++y)
-                            for (LONG x = 0; x < 12 * cx; ++x) drawn[way].push_back(Px(x, y));
+                            for (LONG x = 0; x < wide * cx; ++x) drawn[way].push_back(Px(x, y));
                     }
                     EXPECT_TRUE(drawn[0] == drawn[1]) << (courier ? "Courier" : "system font") << " in colours " << c.fg
                                                       << " on " << c.bg << " from x " << startX;
