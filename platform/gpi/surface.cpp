@@ -7,9 +7,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "stream_copy.h"
 
 namespace gpi {
 
@@ -427,36 +425,11 @@ static void ForEachClippedRow(const RECTL& r, const Region& clip, RowOp rowOp) {
     }
 }
 
-namespace {
-
-// Long runs are written past the cache: the host reads them, we do not, and
-// no line is read in only to be overwritten.
-constexpr LONG kStreamedRun = 512;
-
-void FillRun(uint32_t* p, LONG n, uint32_t rgb) {
-#if defined(__SSE2__)
-    if (n >= kStreamedRun) {
-        while (n > 0 && (reinterpret_cast<uintptr_t>(p) & 15) != 0) {
-            *p++ = rgb;
-            --n;
-        }
-        const __m128i v = _mm_set1_epi32(static_cast<int>(rgb));
-        for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
-        std::fill(p, p + n, rgb);
-        return;
-    }
-#endif
-    std::fill(p, p + n, rgb);
-}
-
-}  // namespace
-
 void FillRect(const RECTL& r, uint32_t rgb, const Region& clip) {
-    ForEachClippedRow(r, clip, [rgb](uint32_t* row, LONG x0, LONG x1) { FillRun(row + x0, x1 - x0, rgb); });
-#if defined(__SSE2__)
-    // Streamed stores are seen by others only after a fence.
-    _mm_sfence();
-#endif
+    ForEachClippedRow(r, clip, [rgb](uint32_t* row, LONG x0, LONG x1) {
+        StreamFill(row + x0, static_cast<size_t>(x1 - x0), rgb);
+    });
+    StreamFence();
 }
 
 void InvertRect(const RECTL& r, const Region& clip) {

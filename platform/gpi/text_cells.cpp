@@ -3,6 +3,7 @@
 // copied row by row, so a line of text costs no fill under it and no
 // blending; the damage is recorded once for the run.
 #include "gpi_internal.h"
+#include "stream_copy.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +11,6 @@
 #include <list>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace gpi {
 
@@ -81,64 +79,22 @@ void CellRows(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt
     for (LONG k = 0; k < count; ++k, out += n) std::memcpy(out, cell[k] + rowAt, sizeof(uint32_t) * n);
 }
 
-#if defined(__SSE2__)
-constexpr bool kStreams = true;
-
-// The same copy with stores that go around the cache. The pixels of a long
-// run are read next by the display server, on another processor: written
-// through the cache, each line would first be fetched from that processor's
-// cache, only to be handed back to it.
-template <LONG n>
-void CellRowsStreamed(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt) {
-    for (LONG k = 0; k < count; ++k, out += n) {
-        const uint32_t* from = cell[k] + rowAt;
-        for (LONG j = 0; j + 1 < n; j += 2) {
-            long long two;
-            std::memcpy(&two, from + j, sizeof two);
-            _mm_stream_si64(reinterpret_cast<long long*>(out + j), two);
-        }
-        if (n % 2) _mm_stream_si32(reinterpret_cast<int*>(out + n - 1), static_cast<int>(from[n - 1]));
-    }
-}
-
-// Streamed stores are ordered with nothing else; what the run wrote must be
-// in memory before the display is asked to read it.
-void EndStreamed() { _mm_sfence(); }
-#else
-constexpr bool kStreams = false;
-template <LONG n>
-void CellRowsStreamed(uint32_t* out, const uint32_t* const* cell, LONG count, LONG rowAt) {
-    CellRows<n>(out, cell, count, rowAt);
-}
-void EndStreamed() {}
-#endif
-
-// A row of whole cells at least this long is streamed. Shorter ones, a
-// typed character's, stay in the cache: a stream ending part way through a
-// line costs the memory a read to merge it.
-constexpr LONG kStreamBytes = 1024;
-
 typedef void (*CellRowsFn)(uint32_t*, const uint32_t* const*, LONG, LONG);
 
 // The copy for cells of width n, or null for a width without its own (its
 // cells then go through the general copy, as cut ones do).
-template <LONG n>
-CellRowsFn CellRowsOf(bool streamed) {
-    return streamed ? CellRowsStreamed<n> : CellRows<n>;
-}
-
-CellRowsFn CellRowsFor(LONG n, bool streamed) {
+CellRowsFn CellRowsFor(LONG n) {
     switch (n) {
-        case 6: return CellRowsOf<6>(streamed);
-        case 7: return CellRowsOf<7>(streamed);
-        case 8: return CellRowsOf<8>(streamed);
-        case 9: return CellRowsOf<9>(streamed);
-        case 10: return CellRowsOf<10>(streamed);
-        case 11: return CellRowsOf<11>(streamed);
-        case 12: return CellRowsOf<12>(streamed);
-        case 13: return CellRowsOf<13>(streamed);
-        case 14: return CellRowsOf<14>(streamed);
-        case 16: return CellRowsOf<16>(streamed);
+        case 6: return CellRows<6>;
+        case 7: return CellRows<7>;
+        case 8: return CellRows<8>;
+        case 9: return CellRows<9>;
+        case 10: return CellRows<10>;
+        case 11: return CellRows<11>;
+        case 12: return CellRows<12>;
+        case 13: return CellRows<13>;
+        case 14: return CellRows<14>;
+        case 16: return CellRows<16>;
         default: return nullptr;
     }
 }
@@ -165,6 +121,9 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
     cells.resize(static_cast<size_t>(shownLast - shownFirst + 1));
     for (LONG k = shownFirst; k <= shownLast; ++k)
         cells[static_cast<size_t>(k - shownFirst)] = set.Cell(static_cast<UCHAR>(text[k]));
+    const CellRowsFn whole = CellRowsFor(cx);
+    // A long row of whole cells is made aside, in the cache, and streamed.
+    static std::vector<uint32_t> aside;
     bool streamedAny = false;
     for (const RECTL& c : clip.Rects()) {
         const RECTL i = RectIntersect(area, c);
@@ -173,9 +132,10 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
         // `inFirst` up to `inEnd` lie wholly inside it, the rest are cut.
         const LONG first = (i.xLeft - x) / cx, last = (i.xRight - 1 - x) / cx;
         const LONG inFirst = (i.xLeft - x + cx - 1) / cx, inEnd = std::max(inFirst, (i.xRight - x) / cx);
-        const bool streamed = kStreams && (inEnd - inFirst) * cx * LONG(sizeof(uint32_t)) >= kStreamBytes;
-        const CellRowsFn whole = CellRowsFor(cx, streamed);
-        streamedAny = streamedAny || (streamed && whole);
+        const size_t wholeWidth = static_cast<size_t>(std::max<LONG>(inEnd - inFirst, 0) * cx);
+        const bool streamed = whole && wholeWidth >= kStreamPixels;
+        if (streamed && aside.size() < wholeWidth) aside.resize(wholeWidth);
+        streamedAny = streamedAny || streamed;
         auto cell = [&](LONG k) { return cells.data() + (k - shownFirst); };
         auto cut = [&](uint32_t* out, LONG k, LONG rowAt) {
             const LONG left = x + k * cx;
@@ -186,7 +146,10 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
             const LONG rowAt = (run.yTop - 1 - py) * set.Stride();  // the row from the cells' top
             uint32_t* out = s.Row(py, i.xLeft, i.xRight);
             if (first < inFirst) cut(out, first, rowAt);
-            if (whole && inFirst < inEnd)
+            if (streamed) {
+                whole(aside.data(), cell(inFirst), inEnd - inFirst, rowAt);
+                StreamCopy(out + x + inFirst * cx, aside.data(), wholeWidth);
+            } else if (whole && inFirst < inEnd)
                 whole(out + x + inFirst * cx, cell(inFirst), inEnd - inFirst, rowAt);
             else
                 for (LONG k = inFirst; k < inEnd; ++k) cut(out, k, rowAt);  // a width without its own copy
@@ -195,7 +158,7 @@ LONG DrawTextOpaque(FontId font, LONG x, LONG y, const char* text, LONG count, u
         }
         s.Damage(i);
     }
-    if (streamedAny) EndStreamed();
+    if (streamedAny) StreamFence();
     return cx * count;
 }
 
