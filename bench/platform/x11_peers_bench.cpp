@@ -1,8 +1,9 @@
 // The real editor against its peers in one X server, in one run: a bare
 // Xlib window (the lower bound), the same window doing what typing needs,
 // and xedit, each started afresh on the same 50,000-byte CR LF file, in
-// interleaved rounds. Measured from this side of the server (XTest in,
-// DAMAGE out, each drawing reported once the server has done it):
+// interleaved rounds, each round in an order turned by one. Measured from
+// this side of the server (XTest in, DAMAGE out, each drawing reported once
+// the server has done it):
 //   start      fork to the window's MapNotify, to the first damage, and to
 //              the last damage of the first frame (then quiet for 150 ms);
 //   typing     `a` and BackSpace alternating, each key press to its damage;
@@ -288,8 +289,13 @@ void BM_X11Peers(benchmark::State& state) {
         Peer fill = peers[3];
         fill.does = kStartAndType;
         Measure(o, fill, -1, dir, sample);
+        // Each round starts with the next peer, so that none always follows
+        // the same one (a program's exit can still cost the next start).
         for (int r = 0; r < rounds; ++r)
-            for (size_t p = 0; p < peers.size(); ++p) all[p].push_back(Measure(o, peers[p], r, dir, sample));
+            for (size_t k = 0; k < peers.size(); ++k) {
+                const size_t p = (k + static_cast<size_t>(r)) % peers.size();
+                all[p].push_back(Measure(o, peers[p], r, dir, sample));
+            }
     }
     Print(peers, all, state);
     std::error_code ec;
