@@ -11,7 +11,6 @@
 #include <list>
 #include <vector>
 
-
 namespace gpi {
 
 namespace {
