@@ -139,6 +139,26 @@ TEST_F(KeyboardCombos, AltGrEOpensNoMenu) {
     SavedAs("altgr.txt", "a");
 }
 
+// A layout with nothing to compose, its keys given by the keymap: Latin-1
+// letters with and without Shift and Caps Lock; a Cyrillic letter, which the
+// code page cannot hold, types nothing. Once the input method has long been
+// open (after the first save), a letter beyond Latin-1 that the code page
+// holds: the Turkish dotless i.
+TEST_F(KeyboardCombos, LayoutWithNothingToComposeTypesItsLetters) {
+    Layout("us");
+    constexpr int kSpare = 200, kCapsLock = 66;
+    KeySym syms[] = {XK_eacute, XK_Eacute, XK_Cyrillic_ef, XK_Cyrillic_EF, XK_idotless, XK_I};
+    XChangeKeyboardMapping(x_, kSpare, 2, syms, 3);
+    XSync(x_, False);
+    ASSERT_NO_FATAL_FAILURE(StartEditorOn("plain.txt"));
+    for (const Stroke& s : std::vector<Stroke>{{kSpare}, {kShift, kSpare}, {kSpare + 1}, {kCapsLock}, {kSpare},
+                                                {kCapsLock}, {kA}})
+        Strike(s);
+    if (!SavedAs("plain.txt", "\x82\x90\x90" "a")) return;
+    Strike({kSpare + 2});
+    SavedAs("plain.txt", "\x82\x90\x90" "a\xD5");
+}
+
 // Layouts chosen while the editor runs, after one without dead keys: their
 // dead keys and the Compose key work from their first stroke on. Each
 // layout's keys are typed and saved before the next is chosen, as a user

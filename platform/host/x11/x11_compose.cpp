@@ -6,6 +6,7 @@
 #include "x11_state.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -48,6 +49,20 @@ bool MayBeginSequence(KeySym sym) {
         default: break;
     }
     return sym >= 0x1000100 && sym <= 0x110FFFF;
+}
+
+bool ImServerAdvertised(Display* display) {
+    const Atom servers = XInternAtom(display, "XIM_SERVERS", True);
+    if (servers == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), servers, 0, 1, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) != Success)
+        return true;  // not known: as if one were
+    if (data) XFree(data);
+    return count > 0;
 }
 
 bool ComposeWanted(Display* display) {

@@ -216,8 +216,10 @@ void Push(const host::Event& e) { S().pending.push_back(e); }
 void Translate(XEvent* e) {
     State& s = S();
     // The input method sees every event first; what it keeps is its own.
+    // One that composes nothing keeps no key, and keys skip it.
     if (e->type == KeyPress) BeforeInputMethod(&e->xkey);
-    if (XFilterEvent(e, None)) return;
+    const bool key = e->type == KeyPress || e->type == KeyRelease;
+    if (!(key && MethodComposesNothing()) && XFilterEvent(e, None)) return;
     if (e->type == s.shmCompletion && s.shmCompletion >= 0) {
         s.copyPending = false;
         return;

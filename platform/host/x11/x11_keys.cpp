@@ -1,7 +1,8 @@
 // The keyboard: KeyPress and KeyRelease into the window system's keystrokes,
 // the same ones the headless host queues. Text comes from the input method
 // (dead keys, AltGr, Compose, IBus and fcitx through XIM), opened after the
-// first frame; keys before that are looked up by XLookupString.
+// first frame; keys before that are looked up by XLookupString, and so are
+// keys typing Latin-1 while Xlib's own method has nothing to compose.
 #include "x11_state.h"
 
 #include <malloc.h>
@@ -83,19 +84,29 @@ UCHAR ComboCharOf(XKeyEvent* e) {
     return cp && CpFromUnicode(cp, &b) ? b : 0;
 }
 
+// The key's symbol and the text the input method gives for it, in UTF-8.
+KeySym LookUpByMethod(XKeyEvent* e, std::string* text) {
+    KeySym sym = NoSymbol;
+    char buf[256];
+    Status status = XLookupNone;
+    int n = Xutf8LookupString(S().ic, e, buf, sizeof buf, &sym, &status);
+    if (status == XLookupChars) sym = NoSymbol;
+    if ((status == XLookupChars || status == XLookupBoth) && n > 0) text->assign(buf, static_cast<size_t>(n));
+    return status == XLookupKeySym || status == XLookupBoth ? sym : NoSymbol;
+}
+
+// A symbol for a character beyond Latin-1, which XLookupString cannot give
+// in the program's C locale.
+bool BeyondLatin1(KeySym sym) { return (sym > 0xFF && sym < 0xFE00) || (sym & 0xFF000000UL) == 0x01000000UL; }
+
 // The key's symbol and the text it types, in UTF-8.
 KeySym LookUp(XKeyEvent* e, std::string* text) {
     State& s = S();
+    if (s.ic && !MethodComposesNothing()) return LookUpByMethod(e, text);
     KeySym sym = NoSymbol;
     char buf[256];
-    if (s.ic) {
-        Status status = XLookupNone;
-        int n = Xutf8LookupString(s.ic, e, buf, sizeof buf, &sym, &status);
-        if (status == XLookupChars) sym = NoSymbol;
-        if ((status == XLookupChars || status == XLookupBoth) && n > 0) text->assign(buf, static_cast<size_t>(n));
-        return status == XLookupKeySym || status == XLookupBoth ? sym : NoSymbol;
-    }
     int n = XLookupString(e, buf, sizeof buf, &sym, nullptr);
+    if (s.ic && BeyondLatin1(sym)) return LookUpByMethod(e, text);
     // Latin-1 without an input method.
     for (int i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(buf[i]);
@@ -301,6 +312,8 @@ void OpenMethod(bool table) {
 void OpenInputMethod() {
     State& s = S();
     const bool table = ComposeWanted(s.display);
+    // Without a server to find, XOpenIM can only give Xlib's own method.
+    s.imLocal = !table && !ImServerAdvertised(s.display);
     OpenMethod(table);
     s.keymapCannotCompose = !table;
 }
@@ -316,6 +329,11 @@ void CloseInputMethod() {
     if (s.im) CloseMethod(s.im);
     s.ic = nullptr;
     s.im = nullptr;
+}
+
+bool MethodComposesNothing() {
+    const State& s = S();
+    return s.ic && s.imLocal && !s.imComposes && s.keymapCannotCompose;
 }
 
 void BeforeInputMethod(XKeyEvent* e) {

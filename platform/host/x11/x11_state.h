@@ -93,6 +93,9 @@ struct State {
     // The keymap as ComposeWanted found it: no key can begin a sequence, so
     // none typed needs to be looked at until the mapping changes.
     bool     keymapCannotCompose = false;
+    // No input method server is on the display: the method opened is
+    // Xlib's own.
+    bool     imLocal = false;
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
     long     eventMask = 0;
@@ -156,6 +159,10 @@ void CloseInputMethod();
 // Before the input method filters a key: a key that may begin a Compose
 // sequence reopens a method opened without the table.
 void BeforeInputMethod(XKeyEvent* e);
+// Xlib's own method opened without the table, on a keymap that cannot
+// compose: it keeps no key and types what XLookupString types, so keys
+// need not go through it.
+bool MethodComposesNothing();
 void KeyboardFocus(bool in);
 
 // x11_compose.cpp
@@ -164,6 +171,8 @@ void KeyboardFocus(bool in);
 bool ComposeWanted(Display* display);
 // A key symbol that begins a sequence of the Compose tables Xlib ships.
 bool MayBeginSequence(KeySym sym);
+// An input method server announces itself on the display (XIM_SERVERS).
+bool ImServerAdvertised(Display* display);
 
 // x11_latin.cpp
 // The key's symbol for Ctrl and Alt combinations: Latin on every layout.
