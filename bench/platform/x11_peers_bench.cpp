@@ -280,7 +280,9 @@ void BM_X11Peers(benchmark::State& state) {
          },
          kEverything},
     };
-    // VELMAR_BENCH_ROUNDS=n for a quicker look.
+    // Fifteen rounds by default: on a shared machine one start of a program
+    // can be a fifth faster or slower than the next, and a median of seven
+    // moved a ratio by as much. VELMAR_BENCH_ROUNDS=n for a quicker look.
     const char* asked = std::getenv("VELMAR_BENCH_ROUNDS");
     const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : static_cast<int>(state.range(0));
     std::vector<std::vector<Run>> all(peers.size());
@@ -301,7 +303,7 @@ void BM_X11Peers(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-BENCHMARK(BM_X11Peers)->Arg(7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_X11Peers)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
