@@ -93,8 +93,8 @@ struct State {
     // The keymap as ComposeWanted found it: no key can begin a sequence, so
     // none typed needs to be looked at until the mapping changes.
     bool     keymapCannotCompose = false;
-    // No input method server is on the display: the method opened is
-    // Xlib's own.
+    // Opened without the table and with no input method server on the
+    // display: the method is Xlib's own.
     bool     imLocal = false;
     bool     focused = false;
     bool     leftAltDown = false;  // Mod1 from the right Alt key is AltGr, as on a PC
