@@ -1,9 +1,11 @@
 // The caret (WinCreateCursor, WinShowCursor, WinDestroyCursor). It is drawn
 // by inverting pixels, so it is taken off the screen before anything paints
-// or scrolls (CaretHide) and put back afterwards (CaretShow). The pixels it
-// inverted are remembered exactly, so taking it off restores them even when
-// windows moved in between. CURSOR_FLASH blinks it while its window has the
-// focus.
+// or scrolls (CaretHide) and put back afterwards (CaretShow). Putting it back
+// waits until the pixels are read (CaretSettle, before each frame): a key
+// hides and shows it several times, and only the last showing is seen. The
+// pixels it inverted are remembered exactly, so taking it off restores them
+// even when windows moved in between. CURSOR_FLASH blinks it while its window
+// has the focus.
 #include <cstdlib>
 
 #include "window_table.h"
@@ -25,6 +27,7 @@ struct Caret {
     bool   shown = false;
     bool   phaseOn = true;
     bool   onScreen = false;
+    bool   due = false;    // to be inverted when the pixels are next read
     gpi::Region drawn;  // desktop pixels inverted now
     int    hideDepth = 0;
     bool   blinking = false;
@@ -39,6 +42,7 @@ bool ShouldDraw() {
 }
 
 void Erase() {
+    c.due = false;
     if (!c.onScreen) return;
     gpi::InvertRect(c.drawn.Bounds(), c.drawn);
     c.onScreen = false;
@@ -48,6 +52,11 @@ void Erase() {
 
 void Draw() {
     if (c.onScreen || !ShouldDraw()) return;
+    c.due = true;
+}
+
+// Inverts the caret's pixels where its window shows now.
+void Put() {
     Window* w = Lookup(c.hwnd);
     POINTL o = DesktopOrigin(w);
     RECTL r{o.x + c.x, o.y + c.y, o.x + c.x + c.cx, o.y + c.y + c.cy};
@@ -100,6 +109,12 @@ void CaretHide() {
 
 void CaretShow() {
     if (c.hideDepth > 0 && --c.hideDepth == 0) Draw();
+}
+
+void CaretSettle() {
+    if (!c.due) return;
+    c.due = false;
+    if (!c.onScreen && ShouldDraw()) Put();
 }
 
 void CaretWindowDestroyed(HWND hwnd) {

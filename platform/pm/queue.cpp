@@ -123,6 +123,7 @@ void PurgeWindowMessages(HWND hwnd) {
 
 void Present(bool force) {
     State& s = S();
+    CaretSettle();
     if (!s.initialized || s.displayLost || (!force && !s.framebufferDirty && gpi::Desktop().damage.empty())) return;
     s.framebufferDirty = false;
     gpi::Surface& desktop = gpi::Desktop();

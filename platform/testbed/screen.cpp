@@ -6,11 +6,19 @@
 #include <cstdlib>
 #include <map>
 
+#include "../pm/window_table.h"
 #include "gpi.h"
 #include "screenshot.h"
 #include "testbed.h"
 
 namespace {
+
+// The desktop as the display would show it: with the caret shown since the
+// last frame.
+const gpi::Surface& Shown() {
+    pm::CaretSettle();
+    return gpi::Desktop();
+}
 
 int ChannelDistance(uint32_t a, uint32_t b) {
     int d = 0;
@@ -41,9 +49,9 @@ constexpr int kTextTolerance = 8;
 
 LONG HeadlessWidth() { return gpi::Desktop().cx; }
 LONG HeadlessHeight() { return gpi::Desktop().cy; }
-uint32_t HeadlessPixel(LONG x, LONG y) { return gpi::Desktop().At(x, y); }
+uint32_t HeadlessPixel(LONG x, LONG y) { return Shown().At(x, y); }
 
-bool HeadlessSavePng(const std::string& path) { return WritePng(path, gpi::Desktop()); }
+bool HeadlessSavePng(const std::string& path) { return WritePng(path, Shown()); }
 
 namespace {
 
@@ -78,7 +86,7 @@ std::string HeadlessReadCells(LONG x, LONG y, LONG cxCell, LONG cyCell, int coun
         cells[b] = gpi::GlyphCell(font, b, cxCell, cyCell, descent);
         strongest[b] = static_cast<size_t>(std::max_element(cells[b].begin(), cells[b].end()) - cells[b].begin());
     }
-    const gpi::Surface& s = gpi::Desktop();
+    const gpi::Surface& s = Shown();
     // The cells' pixels, rows from the top as glyph cells are, and the
     // colours of the whole row: a cell of one colour (a shade, a full block)
     // is told from the background by them.
@@ -159,7 +167,7 @@ bool HeadlessFindText(const std::string& cp850, LONG* px, LONG* py) {
     }
     if (anchor == mask.size()) anchor = static_cast<size_t>(std::max_element(mask.begin(), mask.end()) - mask.begin());
     if (blank == mask.size()) return false;
-    const gpi::Surface& s = gpi::Desktop();
+    const gpi::Surface& s = Shown();
     LONG ax = static_cast<LONG>(anchor) % w, ay = static_cast<LONG>(anchor) / w;
     LONG bx = static_cast<LONG>(blank) % w, by = static_cast<LONG>(blank) / w;
     // Candidate boxes: top row `top` (desktop y of the mask's first row), left edge `left`.

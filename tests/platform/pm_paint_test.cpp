@@ -21,7 +21,7 @@ bool SameRect(const RECTL& a, const RECTL& b) {
 }
 
 uint32_t Screen(LONG x, LONG y) {
-    return gpi::Desktop().At(x, y);
+    return HeadlessPixel(x, y);
 }
 
 class Paint : public rec::Fixture {

@@ -1,5 +1,6 @@
 // The comparison window: everything it draws depends only on the input it
-// got, so the same input must give the same pixels on both hosts.
+// got, so the same input must give the same pixels on both hosts. Once a key
+// is typed it shows a caret that does not blink.
 #include "sample_window.h"
 
 #include <cstring>
@@ -35,6 +36,20 @@ void SampleLoadCourier(HWND hwnd) {
     cyDesc = fm.lMaxDescender;
 }
 
+// The baseline of the row that shows what was typed.
+LONG TypedBaseline(const RECTL& all) { return all.yTop - 100 - 4 * cyChar + cyDesc; }
+
+// A steady caret after the typed text, so that the real window must show it
+// where the headless host draws it.
+void SamplePlaceCaret(HWND hwnd) {
+    RECTL all;
+    WinQueryWindowRect(hwnd, &all);
+    const LONG x = 20 + static_cast<LONG>(2 + typed.size()) * courier.lAveCharWidth;
+    WinCreateCursor(hwnd, static_cast<SHORT>(x), static_cast<SHORT>(TypedBaseline(all) - cyDesc), 0,
+                    static_cast<SHORT>(cyChar), CURSOR_SOLID, nullptr);
+    WinShowCursor(hwnd, TRUE);
+}
+
 void SamplePaint(HWND hwnd) {
     RECTL update, all;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
@@ -64,7 +79,7 @@ void SamplePaint(HWND hwnd) {
         GpiCharStringAt(hps, &at, static_cast<LONG>(std::strlen(row)), row);
         y -= cyChar;
     }
-    POINTL at{20, y - cyChar};
+    POINTL at{20, TypedBaseline(all)};
     GpiCharStringAt(hps, &at, 2, "> ");
     GpiCharString(hps, static_cast<LONG>(typed.size()), typed.data());
 
@@ -94,6 +109,7 @@ MRESULT EXPENTRY SampleProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
                     typed += static_cast<char>(ch);
                 }
                 WinInvalidateRect(hwnd, nullptr, FALSE);
+                SamplePlaceCaret(hwnd);
             }
             return MRFROMSHORT(TRUE);
         }

@@ -1,6 +1,7 @@
 // A frame-less window for comparing the X11 host with the headless host: it
 // fills the desktop and shows system-font text, Courier text with box
-// drawing, the characters typed so far and a mark at every click.
+// drawing, the characters typed so far with a caret after them, and a mark
+// at every click.
 #pragma once
 
 #include "pm_win.h"
