@@ -50,6 +50,10 @@ bool HostWindowOpen();
 void ExpectScrolls(int moves);
 void EndScrolls();
 
+// Inverts the caret shown since it was last hidden: called before the
+// desktop's pixels are read (a frame sent, a test looking at the screen).
+void CaretSettle();
+
 // The window's accelerator table, used when translating keys for windows
 // inside it (set by WinSetAccelTable).
 HACCEL QueryAccel(HWND hwndFrame);

@@ -203,9 +203,6 @@ void ResetPaint();
 // bracketed by CaretHide/CaretShow (they nest).
 void CaretHide();
 void CaretShow();
-// Inverts the caret shown since it was last hidden; called before the
-// desktop's pixels are read (a frame sent, a test looking at the screen).
-void CaretSettle();
 void CaretWindowDestroyed(HWND hwnd);
 void CaretFocusChanged();
 void CaretDesktopReset();

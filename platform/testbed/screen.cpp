@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "../pm/window_table.h"
 #include "gpi.h"
+#include "pm/pm_internal.h"
 #include "screenshot.h"
 #include "testbed.h"
 
